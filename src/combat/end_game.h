@@ -1,0 +1,4 @@
+// What happens when a side's eighth ship sinks.
+#pragma once
+
+void EndGame();

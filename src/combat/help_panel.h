@@ -1,0 +1,8 @@
+// The status area below the boards: help panel, sound panel, credit badge.
+#pragma once
+
+void DrawHelpPanel();
+void DrawStatusArea();
+void DrawSoundPanel();
+void DrawCreditBadge();
+void ToggleSound();

@@ -1,0 +1,8 @@
+// Mines on both sides and the Mine Sweeper's sweep.
+#pragma once
+
+void LayComputerMines();
+void DetonateMinesUnderShip();
+void ArmPlayerMine();
+void SweepForMines();
+void DrawMineMark();

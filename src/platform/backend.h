@@ -1,0 +1,46 @@
+// What the machine needs of its host. Two implementations: the SDL2 window
+// for players and the headless machine for tests and automation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class PollKind { Keyboard, Mouse, Clock };
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Makes the display (window or off-screen buffer); false when none can be had.
+    virtual bool OpenDisplay() = 0;
+    // Whether a mouse driver is installed (the headless machine can be told not).
+    virtual bool MouseDriverInstalled() = 0;
+
+    // Seconds since the machine started: real in the window, virtual headless.
+    virtual double Now() = 0;
+    // Seconds since midnight at Now() == 0, and the calendar date then (MM-DD-YYYY).
+    virtual double StartSecondsSinceMidnight() = 0;
+    virtual std::string StartDate() = 0;
+
+    // Called at every read of the keyboard, the mouse or the clock. Takes host
+    // events or script lines into the keyboard buffer and the mouse driver,
+    // lets a little virtual time pass headless, presents a frame when one is
+    // due, and in the window sleeps until something can change instead of
+    // spinning when nothing has.
+    virtual void Poll(PollKind kind) = 0;
+    // Lets time pass until Now() >= t, keeping the host responsive.
+    virtual void WaitUntil(double t) = 0;
+
+    // The screen, palette or pointer changed; present when convenient.
+    virtual void FrameChanged() = 0;
+
+    // The fatal text screen has been drawn: show it until a key or close
+    // (window), then return; the caller exits.
+    virtual void HoldTextScreen() = 0;
+
+    [[noreturn]] virtual void Exit(int status) = 0;
+};
+
+// The backend in use; set once at start.
+Backend& TheBackend();
+void InstallBackend(Backend* backend);

@@ -1,0 +1,24 @@
+// The machine's devices, one of each, for the façade and the backends.
+#pragma once
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/speaker.h"
+
+MouseDriver& TheMouse();
+Speaker& TheSpeaker();
+Keyboard& TheKeyboard();
+
+// Clock of the machine in seconds since start (the backend's Now()).
+double MachineNow();
+// Blocks (window) or advances virtual time (headless) until MachineNow() >= t.
+void MachineWaitUntil(double t);
+// Tells the presenter that the pointer's look may have changed.
+void PointerChanged();
+
+// Hook the game installs so that the headless "state" command can write the
+// game state as one line of JSON.
+void SetStateWriter(std::string (*writer)());
+std::string WriteState();

@@ -1,0 +1,26 @@
+// The BIOS type-ahead buffer: 15 keys, further keys dropped.
+#pragma once
+
+#include <deque>
+#include <string>
+
+class Keyboard {
+public:
+    static constexpr int Capacity = 15;
+    // An ordinary key: one character. Returns false when the buffer is full.
+    bool PushChar(char c);
+    // An extended key: a zero character, then the scan code.
+    bool PushScan(int scanCode);
+    std::string Take();  // "" when empty
+    bool Empty() const { return keys_.empty(); }
+    void Clear() { keys_.clear(); }
+
+private:
+    std::deque<std::string> keys_;
+};
+
+// Scan codes of the extended keys the game reads.
+namespace Scan {
+constexpr int Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79;
+constexpr int PageUp = 73, PageDown = 81, Delete = 83, CtrlEnd = 117;
+}

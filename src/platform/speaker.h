@@ -1,0 +1,84 @@
+// The PC speaker: tones as the timer makes them (1,193,182 Hz over a whole
+// divisor), the music player's queue and its foreground/background modes.
+// Timing is kept against the machine clock; the sound itself goes to a sink
+// (the SDL audio device, or the headless log and sample counter).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr double SpeakerClock = 1193182.0;
+constexpr double TicksPerSecond = 18.2;
+
+// One command of the sound stream: a square wave of the given divisor (0 for
+// silence) lasting a whole number of samples.
+struct ToneCommand {
+    int divisor = 0;
+    std::int64_t samples = 0;
+};
+
+// What the log of sounds records, one entry per tone, bell or beep.
+struct SoundEvent {
+    enum Kind { Tone, Bell, Beep } kind = Tone;
+    double frequency = 0;  // hertz, as requested
+    double ticks = 0;      // clock ticks
+};
+
+// Renders a command stream into signed 16-bit mono samples; the phase of the
+// square wave carries across commands. Used by the SDL audio callback and tests.
+class SquareWaveRenderer {
+public:
+    explicit SquareWaveRenderer(int sampleRate) : rate_(sampleRate) {}
+    void Queue(const ToneCommand& command) { queue_.push_back(command); }
+    // Fills out with the next samples; silence when the queue is empty.
+    void Render(std::int16_t* out, int count, int amplitude);
+    std::int64_t QueuedSamples() const;
+
+private:
+    int rate_;
+    std::deque<ToneCommand> queue_;
+    double phase_ = 0;  // in cycles
+};
+
+// Parses a music macro language string into notes (frequency 0 = a pause)
+// with durations in seconds, updating the player's persistent settings
+// (octave, length, tempo, style, foreground/background).
+struct MusicSettings {
+    int octave = 4;
+    int length = 4;
+    int tempo = 120;
+    double style = 7.0 / 8.0;  // MN normal 7/8, ML legato 1, MS staccato 3/4
+    bool background = false;
+};
+struct MusicNote {
+    double frequency = 0;
+    double sounding = 0;  // seconds of tone
+    double rest = 0;      // seconds of silence after it
+};
+std::vector<MusicNote> ParseMusic(const std::string& music, MusicSettings& settings);
+
+class Speaker {
+public:
+    // Sink for the sound stream; set by the backend. sampleRate is the rate the
+    // command sample counts are made for.
+    void SetSink(std::function<void(const ToneCommand&)> sink, int sampleRate);
+    void SetLog(std::function<void(const SoundEvent&)> log);
+
+    void PlayTone(double frequency, double ticks);
+    void Beep();
+    void Bell();
+    void PlayMusic(const std::string& music);
+    int NotesPending();
+
+private:
+    void Enqueue(double frequency, double seconds, double restSeconds, bool counts);
+    std::function<void(const ToneCommand&)> sink_;
+    std::function<void(const SoundEvent&)> log_;
+    int rate_ = 44100;
+    MusicSettings music_;
+    std::vector<double> noteEnds_;  // clock times at which queued notes finish
+    double queueEnd_ = 0;
+};

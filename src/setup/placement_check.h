@@ -1,0 +1,5 @@
+// The placement check every ship and mine goes through, and the computer's fleet.
+#pragma once
+
+void CheckPlacement();
+void PlaceComputerFleet();
