@@ -47,6 +47,10 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
+    void Changed();  // bumps the revision and tells the presenter
+    void ClampToRange();
+    bool InHideRegion() const;  // the pointer's 16 x 16 image overlaps the region
+
     int x_ = 320, y_ = 240;
     double carryX_ = 0, carryY_ = 0;
     int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 479;

@@ -13,6 +13,12 @@
 constexpr double SpeakerClock = 1193182.0;
 constexpr double TicksPerSecond = 18.2;
 
+// The timer divisor nearest a frequency (0 for silence, else 1..65535), the
+// frequency a divisor really makes, and a duration as whole samples.
+int SpeakerDivisor(double frequency);
+double SpeakerFrequency(int divisor);
+std::int64_t SpeakerSamples(double seconds, int sampleRate);
+
 // One command of the sound stream: a square wave of the given divisor (0 for
 // silence) lasting a whole number of samples.
 struct ToneCommand {
@@ -74,7 +80,10 @@ public:
     int NotesPending();
 
 private:
-    void Enqueue(double frequency, double seconds, double restSeconds, bool counts);
+    void Log(SoundEvent::Kind kind, double frequency, double ticks);
+    void Send(int divisor, double seconds);
+    // Queues a note (frequency 0: silent) and returns the clock time it ends.
+    double Enqueue(double frequency, double seconds, double restSeconds);
     std::function<void(const ToneCommand&)> sink_;
     std::function<void(const SoundEvent&)> log_;
     int rate_ = 44100;

@@ -1,0 +1,167 @@
+// The emulated mouse driver. Positions are kept inside the range at all
+// times, so whatever the game reads lies within it.
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/devices.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The driver's own arrow, used until the game sets a shape: a white arrow
+// with a black edge, tip at the hot spot (0, 0).
+PointerShape DefaultArrow() {
+    PointerShape shape;
+    shape.hotX = 0;
+    shape.hotY = 0;
+    shape.screenMask = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                        0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F};
+    shape.cursorMask = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                        0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+    return shape;
+}
+
+// Whole pixels in the accumulated motion, rounded toward zero so that the
+// remainder keeps its sign and motion back and forth cancels exactly.
+int WholePixels(double mickeysTimes8, int sensitivity) {
+    return static_cast<int>(std::trunc(mickeysTimes8 / sensitivity));
+}
+
+}  // namespace
+
+MouseDriver::MouseDriver() : shape_(DefaultArrow()) {}
+
+void MouseDriver::Changed() {
+    ++revision_;
+    PointerChanged();
+}
+
+void MouseDriver::Reset() {
+    minX_ = 0;
+    maxX_ = ScreenWidth - 1;
+    minY_ = 0;
+    maxY_ = ScreenHeight - 1;
+    x_ = ScreenWidth / 2;
+    y_ = ScreenHeight / 2;
+    carryX_ = 0;
+    carryY_ = 0;
+    counter_ = -1;
+    sensX_ = 8;
+    sensY_ = 16;
+    regionActive_ = false;
+    shape_ = DefaultArrow();
+    Changed();
+}
+
+void MouseDriver::Show() {
+    counter_ = std::min(counter_ + 1, 0);
+    regionActive_ = false;
+    Changed();
+}
+
+void MouseDriver::Hide() {
+    --counter_;
+    Changed();
+}
+
+int MouseDriver::Buttons() const { return buttons_; }
+int MouseDriver::X() const { return x_; }
+int MouseDriver::Y() const { return y_; }
+
+void MouseDriver::ClampToRange() {
+    x_ = std::clamp(x_, minX_, maxX_);
+    y_ = std::clamp(y_, minY_, maxY_);
+}
+
+void MouseDriver::SetPosition(int x, int y) {
+    x_ = x;
+    y_ = y;
+    ClampToRange();
+    Changed();
+}
+
+void MouseDriver::SetHorizontalRange(int min, int max) {
+    if (min > max) std::swap(min, max);
+    minX_ = std::clamp(min, 0, ScreenWidth - 1);
+    maxX_ = std::clamp(max, 0, ScreenWidth - 1);
+    ClampToRange();
+    Changed();
+}
+
+void MouseDriver::SetVerticalRange(int min, int max) {
+    if (min > max) std::swap(min, max);
+    minY_ = std::clamp(min, 0, ScreenHeight - 1);
+    maxY_ = std::clamp(max, 0, ScreenHeight - 1);
+    ClampToRange();
+    Changed();
+}
+
+void MouseDriver::SetShape(const PointerShape& shape) {
+    shape_ = shape;
+    Changed();
+}
+
+void MouseDriver::SetSensitivity(int horizontal, int vertical) {
+    // A ratio of zero or less would divide by nothing; the driver takes 1 at least.
+    sensX_ = std::max(horizontal, 1);
+    sensY_ = std::max(vertical, 1);
+}
+
+void MouseDriver::HideInRegion(int x1, int y1, int x2, int y2) {
+    rx1_ = std::min(x1, x2);
+    rx2_ = std::max(x1, x2);
+    ry1_ = std::min(y1, y2);
+    ry2_ = std::max(y1, y2);
+    regionActive_ = true;
+    Changed();
+}
+
+void MouseDriver::MoveByMickeys(double dx, double dy) {
+    // The carry holds mickeys x 8 not yet turned into pixels (one pixel is
+    // `sensitivity` of them), so the leftover of every move counts later.
+    carryX_ += dx * 8;
+    carryY_ += dy * 8;
+    const int stepX = WholePixels(carryX_, sensX_);
+    const int stepY = WholePixels(carryY_, sensY_);
+    carryX_ -= static_cast<double>(stepX) * sensX_;
+    carryY_ -= static_cast<double>(stepY) * sensY_;
+    if (stepX == 0 && stepY == 0) return;
+    const int oldX = x_, oldY = y_;
+    x_ += stepX;
+    y_ += stepY;
+    ClampToRange();
+    if (x_ != oldX || y_ != oldY) Changed();
+}
+
+void MouseDriver::SetButtons(int bits) { buttons_ = bits & 7; }
+
+bool MouseDriver::InHideRegion() const {
+    if (!regionActive_) return false;
+    const int left = x_ - shape_.hotX, top = y_ - shape_.hotY;
+    const int right = left + 15, bottom = top + 15;
+    return left <= rx2_ && right >= rx1_ && top <= ry2_ && bottom >= ry1_;
+}
+
+bool MouseDriver::Visible() const { return counter_ == 0 && !InHideRegion(); }
+
+void MouseDriver::Composite(std::uint8_t* frame) const {
+    if (!Visible()) return;
+    const int left = x_ - shape_.hotX, top = y_ - shape_.hotY;
+    for (int row = 0; row < 16; ++row) {
+        const int py = top + row;
+        if (py < 0 || py >= ScreenHeight) continue;
+        for (int column = 0; column < 16; ++column) {
+            const int px = left + column;
+            if (px < 0 || px >= ScreenWidth) continue;
+            const int bit = 15 - column;
+            const bool keep = (shape_.screenMask[row] >> bit) & 1;
+            const bool invert = (shape_.cursorMask[row] >> bit) & 1;
+            std::uint8_t& pixel = frame[py * ScreenWidth + px];
+            std::uint8_t value = keep ? (pixel & 15) : 0;
+            if (invert) value ^= 15;
+            pixel = value;
+        }
+    }
+}
