@@ -6,6 +6,9 @@
 void RunProgram();
 void SetUpNewGame();
 void DrawEmptyBoards();
-// Up to three lines; highlight names the file to show in white (missing-file message).
+// The full-screen text message of a failed start; never returns. For a file
+// message the name is shown again in white over itself.
 enum class FatalMessage { MissingFile, DamagedFile, NoMouse, NoVga };
+// The first column of a line of this length centred in a text box.
+int CentredColumn(int boxColumn, int boxWidth, int length);
 [[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName = "");

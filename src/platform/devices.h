@@ -17,6 +17,9 @@ double MachineNow();
 void MachineWaitUntil(double t);
 // Tells the presenter that the pointer's look may have changed.
 void PointerChanged();
+// The game has just read the mouse state (driver function 3): the headless
+// script counts this as a read of the previous mouse input.
+void NoteMouseRead();
 
 // Hook the game installs so that the headless "state" command can write the
 // game state as one line of JSON.
