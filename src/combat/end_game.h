@@ -2,3 +2,5 @@
 #pragma once
 
 void EndGame();
+// Draws every computer ship and mine over the right board in and mode.
+void RevealComputerFleet();

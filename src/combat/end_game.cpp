@@ -1,0 +1,107 @@
+#include "combat/end_game.h"
+
+#include <cctype>
+#include <string>
+
+#include "combat/help_panel.h"
+#include "combat/player_shot.h"
+#include "combat/score_panel.h"
+#include "combat/sound_effects.h"
+#include "flow/game_state.h"
+#include "flow/image_bank.h"
+#include "platform/machine.h"
+#include "ui/mouse.h"
+
+namespace {
+
+constexpr std::int32_t Packed(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
+
+// Both score panels bright, so neither side looks as if it were on turn.
+void BrightenBothPanels() {
+    SetPaletteEntry(3, Packed(21, 63, 63));
+    SetPaletteEntry(13, Packed(21, 63, 63));
+}
+
+// The winner's end-of-game picture and the red frame round the board it fired at.
+void MarkWinner() {
+    MouseHide();
+    int pictureX = 0;
+    int frameX = 0;
+    if (gs.turn == 1) {
+        FillBox(409, 402, 639, 475, 9);  // covers the player's tally
+        DrawCreditBadge();
+        pictureX = 414;
+        frameX = 342;
+    } else {
+        FillBox(0, 402, 230, 475, 9);
+        pictureX = 6;
+        frameX = 10;
+    }
+    PutImage(pictureX, 403, ImageAt(Pic::EndOfGame), PutPset);
+    DrawBox(frameX, 39, frameX + 286, 401, 12);
+    DrawBox(frameX + 1, 40, frameX + 285, 400, 12);
+    MouseShow();
+}
+
+bool IsSoundKey(const std::string& key) {
+    return key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'S';
+}
+
+// Until a button is pressed or Escape is read; "S" only switches the sound.
+void WaitForMenuRequest() {
+    WaitMouseRelease();
+    for (;;) {
+        gs.lastKey = ReadKey();
+        ReadMouse();
+        if (IsSoundKey(gs.lastKey)) {
+            ToggleSound();
+            continue;
+        }
+        if (gs.mouseButtons != 0 || gs.lastKey == "\x1b") return;
+    }
+}
+
+}  // namespace
+
+void RevealComputerFleet() {
+    MouseHide();
+    for (int k = 1; k <= 18; ++k) {
+        if (k <= 8) {
+            gs.itemX = gs.computerShipX[k];
+            gs.itemY = gs.computerShipY[k];
+            gs.orientation = gs.computerShipVertical[k];
+        } else if (k >= 11) {
+            gs.orientation = 1;
+            gs.itemX = gs.computerMineX[k - 10];
+            gs.itemY = gs.computerMineY[k - 10];
+        }
+        gs.currentItem = static_cast<i16>(k);
+        const int offset = ShipPictureOffset(k, gs.orientation);
+        if (k != 9 && k != 10 && offset >= 0) PutImage(gs.itemX, gs.itemY, ImageAt(offset), PutAnd);
+    }
+    MouseShow();
+}
+
+void EndGame() {
+    // The winning shot, which the turn loop will not count any more.
+    ++gs.shotsTaken;
+    DrawScorePanel();
+    RevealComputerFleet();
+    BrightenBothPanels();
+    gs.screenPhase = 20;
+    gs.restartRequested = 1;
+    MarkWinner();
+    if (gs.soundOn == 1) {
+        PlayMusic("MB");
+        GameOverTone();
+    }
+
+    // The high-score recording and the post-game menu come later; for now
+    // the first press after the game acts as New Game.
+    gs.helpPanelMode = 4;
+    DrawHelpPanel();
+    WaitForMenuRequest();
+    gs.restartRequested = 1;
+    gs.startupDone = 1;
+    MouseHide();
+}
