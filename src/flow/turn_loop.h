@@ -2,3 +2,9 @@
 #pragma once
 
 void RunTurnLoop();
+
+// The two halves of a pass of the loop, each for the side on turn, working on
+// the mouse reading already taken. The loop calls them; tests drive them on a
+// prepared state.
+void ComputerFiresOneShot();
+void PlayerFiresOneShot();
