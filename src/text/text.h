@@ -2,6 +2,7 @@
 // paints exactly its ink pixels, at normal and enlarged sizes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,10 @@ FontRef Rom14Font();
 FontRef Rom8Font();
 
 std::uint16_t DoubleBits(std::uint16_t value);
+
+// Byte `offset` of a font's glyph table. A FontBank glyph may reach past the
+// end of FontBank (codes above 127 of the last fonts): those bytes read as 0.
+std::uint8_t FontByte(FontRef font, std::size_t offset);
 
 // Each draws text from (x, y) stepping (dx, dy) per character and leaves x, y
 // after the last character. Glyph cells that would cross the screen edge are
