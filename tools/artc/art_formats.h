@@ -1,0 +1,284 @@
+// The binary forms of the game's data files: loadable file wrapper, image
+// buffers, the image bank's index, island shape records and the font file.
+// Header-only so the data tests can decode the built files with the same
+// rules the tool writes them by.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace artc {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- Loadable file form ----------------------------------------------------
+
+constexpr std::uint8_t LoadableId = 0xFD;
+constexpr int LoadableHeaderBytes = 7;
+// Where the data once lay in memory; the game ignores both.
+constexpr std::uint16_t LoadableSegment = 0x9000;
+constexpr std::uint16_t LoadableOffset = 0x0000;
+
+inline void PutWord(Bytes& out, std::size_t at, int value) {
+    out[at] = static_cast<std::uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+inline int GetWord(const Bytes& in, std::size_t at) {
+    return in[at] | (in[at + 1] << 8);
+}
+
+// A signed 16-bit word, as the game reads record fields.
+inline int GetSignedWord(const Bytes& in, std::size_t at) {
+    int v = GetWord(in, at);
+    return v >= 0x8000 ? v - 0x10000 : v;
+}
+
+inline Bytes WrapLoadable(const Bytes& data) {
+    Bytes file(LoadableHeaderBytes + data.size());
+    file[0] = LoadableId;
+    PutWord(file, 1, LoadableSegment);
+    PutWord(file, 3, LoadableOffset);
+    PutWord(file, 5, static_cast<int>(data.size()));
+    for (std::size_t i = 0; i < data.size(); ++i) file[LoadableHeaderBytes + i] = data[i];
+    return file;
+}
+
+// The data of a loadable file; false when the header or length do not fit.
+inline bool UnwrapLoadable(const Bytes& file, Bytes& data) {
+    if (file.size() < LoadableHeaderBytes || file[0] != LoadableId) return false;
+    std::size_t length = static_cast<std::size_t>(GetWord(file, 5));
+    if (file.size() != LoadableHeaderBytes + length) return false;
+    data.assign(file.begin() + LoadableHeaderBytes, file.end());
+    return true;
+}
+
+// ---- Image-buffer format ---------------------------------------------------
+
+inline int PlaneRowBytes(int width) { return (width + 7) / 8; }
+
+inline int ImageBytes(int width, int height) { return 4 + 4 * height * PlaneRowBytes(width); }
+
+// A picture as palette indices, row by row.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> index;  // width x height
+
+    std::uint8_t at(int x, int y) const { return index[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline Bytes PackImage(const Pixels& p) {
+    Bytes out(static_cast<std::size_t>(ImageBytes(p.width, p.height)), 0);
+    PutWord(out, 0, p.width);
+    PutWord(out, 2, p.height);
+    const int b = PlaneRowBytes(p.width);
+    for (int y = 0; y < p.height; ++y) {
+        for (int plane = 0; plane < 4; ++plane) {
+            std::size_t row = 4 + static_cast<std::size_t>((y * 4 + plane) * b);
+            for (int x = 0; x < p.width; ++x) {
+                if (p.at(x, y) & (1 << plane)) out[row + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return out;
+}
+
+// The picture at byte `at` of `data`; false if it does not fit in the data.
+inline bool UnpackImage(const Bytes& data, std::size_t at, Pixels& p) {
+    if (at + 4 > data.size()) return false;
+    p.width = GetWord(data, at);
+    p.height = GetWord(data, at + 2);
+    if (at + static_cast<std::size_t>(ImageBytes(p.width, p.height)) > data.size()) return false;
+    const int b = PlaneRowBytes(p.width);
+    p.index.assign(static_cast<std::size_t>(p.width * p.height), 0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int plane = 0; plane < 4; ++plane) {
+            std::size_t row = at + 4 + static_cast<std::size_t>((y * 4 + plane) * b);
+            for (int x = 0; x < p.width; ++x) {
+                if (data[row + x / 8] & (0x80 >> (x % 8))) {
+                    p.index[static_cast<std::size_t>(y * p.width + x)] |= static_cast<std::uint8_t>(1 << plane);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---- The image bank --------------------------------------------------------
+
+constexpr int ImageBankBytes = 42046;
+constexpr int BankDataBytes = 30118;
+
+// One place of the bank: offset, exact size in bytes and the allowed picture
+// sizes. `large` marks the three pictures drawn by the other art source.
+struct BankSlot {
+    int offset;
+    int bytes;
+    int minWidth, maxWidth;
+    int minHeight, maxHeight;
+    const char* what;
+    bool large;
+};
+
+constexpr std::array<BankSlot, 25> BankIndex = {{
+    {0, 1864, 36, 36, 93, 93, "aircraft carrier, vertical", false},
+    {1864, 1732, 93, 93, 36, 36, "aircraft carrier, horizontal", false},
+    {3596, 892, 17, 17, 74, 74, "class 2, vertical", false},
+    {4488, 684, 74, 74, 17, 17, "class 2, horizontal", false},
+    {5172, 892, 17, 17, 74, 74, "destroyer, vertical", false},
+    {6064, 684, 74, 74, 17, 17, "destroyer, horizontal", false},
+    {6748, 664, 17, 17, 55, 55, "cruiser, vertical", false},
+    {7412, 480, 55, 55, 17, 17, "cruiser, horizontal", false},
+    {7892, 664, 17, 17, 55, 55, "mine sweeper, vertical", false},
+    {8556, 480, 55, 55, 17, 17, "mine sweeper, horizontal", false},
+    {9036, 664, 17, 17, 55, 55, "submarine, vertical", false},
+    {9700, 480, 55, 55, 17, 17, "submarine, horizontal", false},
+    {10180, 436, 17, 17, 36, 36, "spy ship, vertical", false},
+    {10616, 344, 36, 36, 17, 17, "spy ship, horizontal", false},
+    {10960, 436, 17, 17, 36, 36, "patrol boat, vertical", false},
+    {11396, 344, 36, 36, 17, 17, "patrol boat, horizontal", false},
+    {11740, 208, 17, 17, 17, 17, "shot marker", false},
+    {11948, 8668, 41, 43, 361, 361, "strip between the boards", true},
+    {20616, 5716, 1, 640, 1, 480, "end-of-game picture", true},
+    {26332, 2908, 169, 175, 33, 33, "title picture", true},
+    {29240, 208, 17, 17, 17, 17, "mine", false},
+    {29450, 32, 55, 55, 1, 1, "sweep frame, vertical top and bottom", false},
+    {29482, 368, 1, 1, 91, 91, "sweep frame, vertical sides", false},
+    {29850, 52, 93, 93, 1, 1, "sweep frame, horizontal top and bottom", false},
+    {29902, 216, 1, 1, 53, 53, "sweep frame, horizontal sides", false},
+}};
+
+// ---- Island shape sets -----------------------------------------------------
+
+constexpr int ShapeCount = 15;
+constexpr int ShapeRecordWords = 11;
+constexpr int ShapeRecordsBytes = ShapeCount * ShapeRecordWords * 2;  // 330
+constexpr int MaskRows = 7;
+constexpr int BudgetLow = 85;
+constexpr int BudgetHigh = 88;
+constexpr int FirstSmallShape = 5;  // shapes 5..14 are offered again every 101 tries
+
+struct ShapeRecord {
+    int cells = 0;
+    int width = 0;
+    int height = 0;
+    std::array<int, MaskRows> masks{};
+    int picture = 0;  // in 16-bit words from the start of the data
+};
+
+inline ShapeRecord ReadShapeRecord(const Bytes& data, int shape) {
+    ShapeRecord r;
+    std::size_t at = static_cast<std::size_t>(shape * ShapeRecordWords * 2);
+    r.cells = GetSignedWord(data, at);
+    r.width = GetSignedWord(data, at + 2);
+    r.height = GetSignedWord(data, at + 4);
+    for (int i = 0; i < MaskRows; ++i) r.masks[static_cast<std::size_t>(i)] = GetSignedWord(data, at + 6 + 2 * static_cast<std::size_t>(i));
+    r.picture = GetSignedWord(data, at + 20);
+    return r;
+}
+
+inline void WriteShapeRecord(Bytes& data, int shape, const ShapeRecord& r) {
+    std::size_t at = static_cast<std::size_t>(shape * ShapeRecordWords * 2);
+    PutWord(data, at, r.cells);
+    PutWord(data, at + 2, r.width);
+    PutWord(data, at + 4, r.height);
+    for (int i = 0; i < MaskRows; ++i) PutWord(data, at + 6 + 2 * static_cast<std::size_t>(i), r.masks[static_cast<std::size_t>(i)]);
+    PutWord(data, at + 20, r.picture);
+}
+
+// The box columns (1-based) a row mask marks, read the way the game reads it:
+// through its hexadecimal digits without leading zeros, the first digit
+// standing for columns 1 to 4.
+inline std::vector<int> MaskColumns(int mask) {
+    std::vector<int> columns;
+    unsigned value = static_cast<unsigned>(mask) & 0xFFFFu;
+    if (value == 0) return columns;
+    int digits = 0;
+    for (unsigned v = value; v != 0; v >>= 4) ++digits;
+    for (int d = 0; d < digits; ++d) {
+        unsigned digit = (value >> (4 * (digits - 1 - d))) & 0xFu;
+        for (int bit = 0; bit < 4; ++bit) {
+            if (digit & (8u >> bit)) columns.push_back(4 * d + bit + 1);
+        }
+    }
+    return columns;
+}
+
+// The mask whose reading gives exactly these columns (1-based, ascending),
+// or -1 when no mask can: the first hex digit must hold a cell, so a row
+// whose cells all lie right of column 4 cannot be expressed.
+inline int RowMaskFor(const std::vector<int>& columns) {
+    if (columns.empty()) return 0;
+    int last = columns.back();
+    if (last > 16) return -1;
+    int digits = (last + 3) / 4;
+    int mask = 0;
+    for (int c : columns) mask |= 1 << (4 * digits - c);
+    if (MaskColumns(mask) != columns) return -1;
+    return mask;
+}
+
+// Whether, from every total below the budget that the placement can reach,
+// some choice of shapes brings the total into the budget. Shapes 0..4 are
+// used at most once; shapes 5..14 are offered again and again.
+inline bool BudgetAlwaysReachable(const std::array<int, ShapeCount>& cells, std::string& why) {
+    // finishable[t]: from total t, shapes 5..14 alone can reach the budget.
+    std::array<bool, BudgetHigh + 1> finishable{};
+    for (int t = BudgetHigh; t >= 0; --t) {
+        if (t >= BudgetLow) {
+            finishable[static_cast<std::size_t>(t)] = true;
+            continue;
+        }
+        for (int s = FirstSmallShape; s < ShapeCount; ++s) {
+            int c = cells[static_cast<std::size_t>(s)];
+            if (c > 0 && t + c <= BudgetHigh && finishable[static_cast<std::size_t>(t + c)]) {
+                finishable[static_cast<std::size_t>(t)] = true;
+                break;
+            }
+        }
+    }
+    // reached[t][used]: totals the placement can reach, with which of 0..4 used.
+    constexpr int Large = FirstSmallShape;
+    std::vector<std::array<bool, 1 << Large>> reached(BudgetHigh + 1);
+    reached[0][0] = true;
+    for (int t = 0; t < BudgetLow; ++t) {
+        for (int used = 0; used < (1 << Large); ++used) {
+            if (!reached[static_cast<std::size_t>(t)][static_cast<std::size_t>(used)]) continue;
+            if (!finishable[static_cast<std::size_t>(t)]) {
+                why = "from a total of " + std::to_string(t) + " cells no shapes reach " +
+                      std::to_string(BudgetLow) + " to " + std::to_string(BudgetHigh);
+                return false;
+            }
+            for (int s = 0; s < ShapeCount; ++s) {
+                int c = cells[static_cast<std::size_t>(s)];
+                if (c <= 0 || t + c > BudgetHigh) continue;
+                int next = used;
+                if (s < Large) {
+                    if (used & (1 << s)) continue;
+                    next |= 1 << s;
+                }
+                reached[static_cast<std::size_t>(t + c)][static_cast<std::size_t>(next)] = true;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- The font file ---------------------------------------------------------
+
+constexpr int FontCount = 7;
+constexpr int GlyphBytes = 16;
+constexpr int FontBytes = 128 * GlyphBytes;          // 2,048
+constexpr int FontFileBytes = FontCount * FontBytes;  // 14,336
+constexpr std::array<const char*, FontCount> FontNames = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX",
+                                                         "THICK",    "BOLD",     "SCRIPT"};
+constexpr int Thin8x8 = 2;
+constexpr int ThinInkColumns = 5;  // read at a 6-pixel pitch
+constexpr int TriangleRight = 16;
+constexpr int TriangleLeft = 17;
+
+}  // namespace artc
