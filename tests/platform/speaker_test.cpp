@@ -1,0 +1,232 @@
+// The speaker: timer divisors, sample-accurate durations, the square wave,
+// and foreground/background timing against the machine clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+
+namespace {
+
+// ---- Divisors and samples ---------------------------------------------------------
+
+TEST(SpeakerDivisor, NearestWholeDivisorOfTheTimerClock) {
+    for (double frequency : {37.0, 40.0, 80.0, 261.63, 440.0, 800.0, 1000.0, 1978.0, 3000.0, 32767.0}) {
+        const int divisor = SpeakerDivisor(frequency);
+        const double exact = SpeakerClock / frequency;
+        EXPECT_LE(std::abs(divisor - exact), 0.5) << frequency;
+        EXPECT_DOUBLE_EQ(SpeakerFrequency(divisor), SpeakerClock / divisor) << frequency;
+    }
+    EXPECT_EQ(SpeakerDivisor(0), 0);  // silence
+    EXPECT_EQ(SpeakerDivisor(1193182.0 / 1000.4), 1000);  // rounds down
+    EXPECT_EQ(SpeakerDivisor(1193182.0 / 1000.6), 1001);  // rounds up
+}
+
+// Records what a speaker sends to its sink and log.
+struct Capture {
+    std::vector<ToneCommand> commands;
+    std::vector<SoundEvent> events;
+    void Attach(Speaker& speaker, int rate) {
+        speaker.SetSink([this](const ToneCommand& c) { commands.push_back(c); }, rate);
+        speaker.SetLog([this](const SoundEvent& e) { events.push_back(e); });
+    }
+};
+
+// A clock that only moves when told to, as the headless machine's does.
+class ClockBackend : public Backend {
+public:
+    bool OpenDisplay() override { return true; }
+    bool MouseDriverInstalled() override { return true; }
+    double Now() override { return now; }
+    double StartSecondsSinceMidnight() override { return 0; }
+    std::string StartDate() override { return "01-01-1990"; }
+    void Poll(PollKind) override {}
+    void WaitUntil(double t) override {
+        ++waits;
+        if (t > now) now = t;
+    }
+    void FrameChanged() override {}
+    void HoldTextScreen() override {}
+    [[noreturn]] void Exit(int status) override { std::exit(status); }
+
+    double now = 100.0;
+    int waits = 0;
+};
+
+class SpeakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = &TheBackend();
+        InstallBackend(&clock);
+        capture.Attach(speaker, 44100);
+    }
+    void TearDown() override { InstallBackend(previous_); }
+
+    ClockBackend clock;
+    Speaker speaker;
+    Capture capture;
+
+private:
+    Backend* previous_ = nullptr;
+};
+
+TEST_F(SpeakerTest, ShortestTonesAreSampleAccurate) {
+    struct Case {
+        double ticks;
+        int rate;
+    };
+    for (Case c : {Case{0.05, 44100}, Case{0.07, 44100}, Case{0.14, 48000}, Case{0.2, 22050}, Case{0.3, 44100}}) {
+        capture.commands.clear();
+        capture.Attach(speaker, c.rate);
+        speaker.PlayTone(1000, c.ticks);
+        ASSERT_EQ(capture.commands.size(), 1u) << c.ticks;
+        EXPECT_EQ(capture.commands[0].samples, std::llround(c.ticks / 18.2 * c.rate)) << c.ticks;
+        EXPECT_EQ(capture.commands[0].divisor, SpeakerDivisor(1000)) << c.ticks;
+    }
+    // 0.05 ticks at 44100 Hz is under 3 ms: 121 samples, not a rounded 128 or 0.
+    capture.Attach(speaker, 44100);
+    capture.commands.clear();
+    speaker.PlayTone(500, 0.05);
+    EXPECT_EQ(capture.commands.at(0).samples, 121);
+}
+
+TEST_F(SpeakerTest, LogKeepsTheToneAsRequested) {
+    speaker.PlayTone(188, 0.3);
+    speaker.Beep();
+    speaker.Bell();
+    ASSERT_EQ(capture.events.size(), 3u);
+    EXPECT_EQ(capture.events[0].kind, SoundEvent::Tone);
+    EXPECT_DOUBLE_EQ(capture.events[0].frequency, 188);
+    EXPECT_DOUBLE_EQ(capture.events[0].ticks, 0.3);
+    EXPECT_EQ(capture.events[1].kind, SoundEvent::Beep);
+    EXPECT_EQ(capture.events[2].kind, SoundEvent::Bell);
+    // Both are short audible tones that reach the sink.
+    ASSERT_EQ(capture.commands.size(), 3u);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_GT(capture.commands[i].divisor, 0);
+        EXPECT_GT(capture.commands[i].samples, 44100 / 20);
+        EXPECT_LE(capture.commands[i].samples, 44100 / 2);
+    }
+}
+
+TEST_F(SpeakerTest, ForegroundToneReturnsWhenItHasSounded) {
+    const double start = clock.now;
+    speaker.PlayTone(1000, 1.82);  // 0.1 s
+    EXPECT_NEAR(clock.now - start, 0.1, 1e-9);
+    speaker.PlayTone(80, 0.3);
+    speaker.PlayTone(72, 0.3);
+    EXPECT_NEAR(clock.now - start, 0.1 + 0.6 / 18.2, 1e-9);
+    EXPECT_EQ(speaker.NotesPending(), 0);
+}
+
+TEST_F(SpeakerTest, BackgroundQueuesAndPendingFallsAsTimePasses) {
+    speaker.PlayMusic("MB");
+    const double start = clock.now;
+    const double each = 0.2 / 18.2;
+    for (int i = 0; i < 5; ++i) speaker.PlayTone(3000 - 18 * i, 0.2);
+    EXPECT_EQ(clock.now, start);  // returned at once
+    EXPECT_EQ(speaker.NotesPending(), 5);
+    // The tones follow one another: one ends every `each` seconds.
+    for (int passed = 1; passed <= 5; ++passed) {
+        clock.now = start + passed * each + 1e-9;
+        EXPECT_EQ(speaker.NotesPending(), 5 - passed) << passed;
+    }
+    EXPECT_EQ(speaker.NotesPending(), 0);
+    speaker.PlayMusic("MF");
+    speaker.PlayTone(1000, 1.82);
+    EXPECT_NEAR(clock.now - start, 5 * each + 0.1, 1e-6);
+}
+
+TEST_F(SpeakerTest, AToneAfterAGapStartsNowNotAtTheOldQueueEnd) {
+    speaker.PlayMusic("MB");
+    speaker.PlayTone(1000, 1.82);
+    clock.now += 5.0;  // long after the first ended
+    speaker.PlayTone(1000, 1.82);
+    EXPECT_EQ(speaker.NotesPending(), 1);
+    clock.now += 0.1 - 1e-6;
+    EXPECT_EQ(speaker.NotesPending(), 1);
+    clock.now += 2e-6;
+    EXPECT_EQ(speaker.NotesPending(), 0);
+}
+
+TEST_F(SpeakerTest, ForegroundMusicWaitsForItsLastNote) {
+    const double start = clock.now;
+    speaker.PlayMusic("T120 L4 C D P4 E");  // four quarters of 0.5 s
+    EXPECT_NEAR(clock.now - start, 2.0, 1e-9);
+    // The pause is silence in the stream; each note's unsounded eighth too.
+    std::int64_t total = 0, silent = 0;
+    for (const ToneCommand& c : capture.commands) {
+        total += c.samples;
+        if (c.divisor == 0) silent += c.samples;
+    }
+    EXPECT_NEAR(static_cast<double>(total), 2.0 * 44100, 4);
+    EXPECT_NEAR(static_cast<double>(silent), (0.5 + 3 * 0.5 / 8) * 44100, 4);
+    EXPECT_EQ(capture.events.size(), 3u);  // the pause is not a tone
+}
+
+// ---- The square wave ----------------------------------------------------------------
+
+int SignChanges(const std::vector<std::int16_t>& samples) {
+    int changes = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        changes += (samples[i] > 0) != (samples[i - 1] > 0);
+    return changes;
+}
+
+TEST(SquareWaveRenderer, FrequencyIsThatOfTheDivisor) {
+    for (double frequency : {37.0, 440.0, 1000.0, 2000.0, 5000.0}) {
+        const int rate = 44100;
+        const int divisor = SpeakerDivisor(frequency);
+        SquareWaveRenderer renderer(rate);
+        renderer.Queue(ToneCommand{divisor, rate});  // one second
+        std::vector<std::int16_t> samples(rate);
+        renderer.Render(samples.data(), rate, 1000);
+        // Two sign changes per cycle; within one cycle of the expected count.
+        EXPECT_NEAR(SignChanges(samples) / 2.0, SpeakerFrequency(divisor), 1.0) << frequency;
+        for (std::int16_t s : samples) ASSERT_TRUE(s == 1000 || s == -1000) << frequency;
+    }
+}
+
+TEST(SquareWaveRenderer, DurationsAreExactAndTheRestIsSilence) {
+    SquareWaveRenderer renderer(44100);
+    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 121});
+    renderer.Queue(ToneCommand{0, 50});
+    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 30});
+    EXPECT_EQ(renderer.QueuedSamples(), 201);
+    std::vector<std::int16_t> samples(300, 7);
+    // Rendered in odd pieces, as an audio callback asks.
+    for (int at = 0; at < 300; at += 37) renderer.Render(samples.data() + at, std::min(37, 300 - at), 500);
+    for (int i = 0; i < 300; ++i) {
+        const bool sounding = i < 121 || (i >= 171 && i < 201);
+        ASSERT_EQ(samples[i] != 0, sounding) << i;
+    }
+    EXPECT_EQ(renderer.QueuedSamples(), 0);
+}
+
+TEST(SquareWaveRenderer, PhaseCarriesAcrossCommands) {
+    // The same tone split into many short commands is the same wave as one.
+    const int divisor = SpeakerDivisor(700);
+    SquareWaveRenderer whole(44100), pieces(44100);
+    whole.Queue(ToneCommand{divisor, 4410});
+    for (int i = 0; i < 10; ++i) pieces.Queue(ToneCommand{divisor, 441});
+    std::vector<std::int16_t> a(4410), b(4410);
+    whole.Render(a.data(), 4410, 300);
+    pieces.Render(b.data(), 4410, 300);
+    EXPECT_EQ(a, b);
+}
+
+TEST(SquareWaveRenderer, AmplitudeIsKeptWithinSixteenBits) {
+    SquareWaveRenderer renderer(8000);
+    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 16});
+    std::vector<std::int16_t> samples(16);
+    renderer.Render(samples.data(), 16, 100000);
+    for (std::int16_t s : samples) EXPECT_EQ(std::abs(s), 32767);
+}
+
+}  // namespace
