@@ -1,0 +1,93 @@
+#include "platform/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+Options current;
+
+[[noreturn]] void Refuse(const std::string& problem) {
+    std::fprintf(stderr, "drmvl: %s\n%s", problem.c_str(), UsageText().c_str());
+    std::exit(2);
+}
+
+// A whole number from the argument after an option, within [low, high].
+long NumberAfter(int& i, int argc, char** argv, long low, long high) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) Refuse(option + " needs a value");
+    const std::string text = argv[++i];
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high)
+        Refuse(option + ": bad value '" + text + "'");
+    return value;
+}
+
+std::string TextAfter(int& i, int argc, char** argv) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) Refuse(option + " needs a value");
+    return argv[++i];
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: drmvl [options] [Q]\n"
+           "  Q               start with sound off\n"
+           "  --headless      run without a window (for tests and automation)\n"
+           "  --seed N        seed the random generator with N\n"
+           "  --script FILE   headless input script ('-' reads standard input)\n"
+           "  --data DIR      folder of the data files\n"
+           "  --scale N       window pixels per screen pixel (1 to 8)\n"
+           "  --fullscreen    fill the screen\n"
+           "  --volume N      sound volume 0 to 100 (default 40)\n"
+           "  --no-vga        headless: behave as if there were no VGA adapter\n"
+           "  --no-mouse      headless: behave as if there were no mouse driver\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with("--")) {
+            options.gameWords.emplace_back(arg);
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--seed") {
+            options.seed = static_cast<std::uint32_t>(NumberAfter(i, argc, argv, 0, 4294967295L));
+            options.seedGiven = true;
+        } else if (arg == "--script") {
+            options.script = TextAfter(i, argc, argv);
+        } else if (arg == "--data") {
+            options.dataDir = TextAfter(i, argc, argv);
+        } else if (arg == "--scale") {
+            options.scale = static_cast<int>(NumberAfter(i, argc, argv, 1, 8));
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--volume") {
+            options.volume = static_cast<int>(NumberAfter(i, argc, argv, 0, 100));
+        } else if (arg == "--no-vga") {
+            options.noVga = true;
+        } else if (arg == "--no-mouse") {
+            options.noMouse = true;
+        } else if (arg == "--help") {
+            std::fputs(UsageText().c_str(), stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::puts("DRUMVALLOR Version 2.3");
+            std::exit(0);
+        } else {
+            Refuse("unknown option " + std::string(arg));
+        }
+    }
+    return options;
+}
+
+const Options& TheOptions() { return current; }
+void SetOptions(const Options& options) { current = options; }
+bool SeedGiven() { return current.seedGiven; }
+std::uint32_t GivenSeed() { return current.seed; }

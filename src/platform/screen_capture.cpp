@@ -1,0 +1,26 @@
+#include "platform/screen_capture.h"
+
+#include "platform/machine.h"
+#include "platform/palette.h"
+#include "platform/png_writer.h"
+#include "platform/text_screen.h"
+
+ScreenImage CaptureScreen() {
+    ScreenImage image;
+    image.palette = CurrentPalette();
+    if (InGraphicsMode()) {
+        image.width = ScreenWidth;
+        image.height = ScreenHeight;
+        image.indices.assign(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+    } else {
+        image.width = TextScreen::PixelWidth;
+        image.height = TextScreen::PixelHeight;
+        image.indices = TextScreen::Render();
+    }
+    return image;
+}
+
+bool WriteScreenshot(const std::string& path) {
+    const ScreenImage image = CaptureScreen();
+    return WriteIndexedPng(path, image.indices.data(), image.width, image.height, image.palette.data());
+}
