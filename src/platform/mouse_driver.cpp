@@ -33,7 +33,19 @@ int WholePixels(double mickeysTimes8, int sensitivity) {
 
 MouseDriver::MouseDriver() : shape_(DefaultArrow()) {}
 
+MouseDriver::Look MouseDriver::CurrentLook() const { return Look{Visible(), x_, y_, shape_}; }
+
+bool MouseDriver::SameLook(const Look& a, const Look& b) {
+    if (!a.visible && !b.visible) return true;  // nothing on the screen either way
+    return a.visible == b.visible && a.x == b.x && a.y == b.y && a.shape.hotX == b.shape.hotX &&
+           a.shape.hotY == b.shape.hotY && a.shape.screenMask == b.shape.screenMask &&
+           a.shape.cursorMask == b.shape.cursorMask;
+}
+
 void MouseDriver::Changed() {
+    const Look now = CurrentLook();
+    if (SameLook(now, shown_)) return;
+    shown_ = now;
     ++revision_;
     PointerChanged();
 }
@@ -128,11 +140,10 @@ void MouseDriver::MoveByMickeys(double dx, double dy) {
     carryX_ -= static_cast<double>(stepX) * sensX_;
     carryY_ -= static_cast<double>(stepY) * sensY_;
     if (stepX == 0 && stepY == 0) return;
-    const int oldX = x_, oldY = y_;
     x_ += stepX;
     y_ += stepY;
     ClampToRange();
-    if (x_ != oldX || y_ != oldY) Changed();
+    Changed();
 }
 
 void MouseDriver::SetButtons(int bits) { buttons_ = bits & 7; }

@@ -43,11 +43,19 @@ public:
     // Composites the pointer over a copy of the frame (640 x 480 indices).
     void Composite(std::uint8_t* frame) const;
 
-    // Bumped whenever anything that changes the look of the pointer changes.
+    // Bumped whenever the pointer's look on the screen changes (not when a
+    // call leaves it as it was, so idle loops that re-centre it stay idle).
     std::uint64_t Revision() const { return revision_; }
 
 private:
-    void Changed();  // bumps the revision and tells the presenter
+    struct Look {
+        bool visible = false;
+        int x = 0, y = 0;
+        PointerShape shape;
+    };
+    Look CurrentLook() const;
+    static bool SameLook(const Look& a, const Look& b);
+    void Changed();  // bumps the revision and tells the presenter if the look changed
     void ClampToRange();
     bool InHideRegion() const;  // the pointer's 16 x 16 image overlaps the region
 
@@ -61,4 +69,5 @@ private:
     int rx1_ = 0, ry1_ = 0, rx2_ = 0, ry2_ = 0;
     PointerShape shape_;
     std::uint64_t revision_ = 0;
+    Look shown_;  // the look of the last revision
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,18 +86,38 @@ TEST(MouseDriverRange, MotionStopsAtTheRangeEdge) {
     EXPECT_EQ(mouse.Y(), 100);
 }
 
-TEST(MouseDriverRange, EveryMoveOfThePointerBumpsTheRevision) {
+TEST(MouseDriverRevision, BumpedExactlyWhenThePointerLooksDifferent) {
     MouseDriver mouse;
     mouse.Reset();
-    std::uint64_t before = mouse.Revision();
-    mouse.SetPosition(10, 10);
-    EXPECT_GT(mouse.Revision(), before);
-    before = mouse.Revision();
-    mouse.MoveByMickeys(5, 0);
-    EXPECT_GT(mouse.Revision(), before);
-    before = mouse.Revision();
-    mouse.MoveByMickeys(0, 1);  // half a pixel down: nothing visible changed
-    EXPECT_EQ(mouse.Revision(), before);
+    mouse.Show();
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        bool bumps;
+    };
+    const PointerShape sight{8, 8, {}, {0x0180}};
+    const std::vector<Step> steps = {
+        {"move", [&] { mouse.SetPosition(10, 10); }, true},
+        {"same place again", [&] { mouse.SetPosition(10, 10); }, false},
+        {"five mickeys right", [&] { mouse.MoveByMickeys(5, 0); }, true},
+        {"half a pixel down", [&] { mouse.MoveByMickeys(0, 1); }, false},
+        {"pushed against the edge", [&] { mouse.SetHorizontalRange(0, 30); mouse.MoveByMickeys(50, 0); }, true},
+        {"further against it", [&] { mouse.MoveByMickeys(50, 0); }, false},
+        {"new shape", [&] { mouse.SetShape(sight); }, true},
+        {"same shape", [&] { mouse.SetShape(sight); }, false},
+        {"hide", [&] { mouse.Hide(); }, true},
+        {"move while hidden", [&] { mouse.SetPosition(12, 12); }, false},
+        {"hide again", [&] { mouse.Hide(); }, false},
+        {"one show: still hidden", [&] { mouse.Show(); }, false},
+        {"second show", [&] { mouse.Show(); }, true},
+        {"region elsewhere", [&] { mouse.HideInRegion(300, 300, 310, 310); }, false},
+        {"region under it", [&] { mouse.HideInRegion(0, 0, 20, 20); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = mouse.Revision();
+        step.call();
+        EXPECT_EQ(mouse.Revision() != before, step.bumps) << step.what;
+    }
 }
 
 // ---- Hide in region -----------------------------------------------------------
