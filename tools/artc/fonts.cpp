@@ -78,15 +78,33 @@ bool PointsRight(const Glyph& g, bool right) {
     return broad > tip;
 }
 
+// First and last ink column of a set of column bits, or false if empty.
+bool InkSpan(std::uint8_t columns, int& first, int& last) {
+    if (columns == 0) return false;
+    first = 0;
+    last = 7;
+    while (!(columns & (0x80 >> first))) ++first;
+    while (!(columns & (0x80 >> last))) --last;
+    return true;
+}
+
+// Running text is read at a 6-pixel pitch, so the printable glyphs share one
+// band of 5 columns. The triangles sit beside the lines of the arrow buttons
+// (the left one against its right edge), so each glyph only has to be 5
+// columns wide on its own.
 void CheckThinFont(const Font& font, const std::string& file) {
-    std::uint8_t columns = 0;
-    for (const Glyph& g : font.glyphs) columns |= InkColumns(g);
-    int first = 0, last = 7;
-    while (first < 8 && !(columns & (0x80 >> first))) ++first;
-    while (last >= 0 && !(columns & (0x80 >> last))) --last;
-    if (last - first + 1 > ThinInkColumns) {
-        Fail(file, "font THIN8X8", "ink spans columns " + std::to_string(first) + " to " + std::to_string(last) +
-                                       "; it must lie in at most 5 columns to read at a 6-pixel pitch");
+    int first = 0, last = 0;
+    for (int code = 0; code < 128; ++code) {
+        if (InkSpan(InkColumns(font.glyphs[static_cast<std::size_t>(code)]), first, last) && last - first + 1 > ThinInkColumns) {
+            Fail(file, "font THIN8X8 glyph " + std::to_string(code),
+                 "ink spans columns " + std::to_string(first) + " to " + std::to_string(last) + ", more than 5");
+        }
+    }
+    std::uint8_t printable = 0;
+    for (int code = 32; code <= 126; ++code) printable |= InkColumns(font.glyphs[static_cast<std::size_t>(code)]);
+    if (InkSpan(printable, first, last) && last - first + 1 > ThinInkColumns) {
+        Fail(file, "font THIN8X8", "the printable characters spread over columns " + std::to_string(first) + " to " +
+                                       std::to_string(last) + "; they must share 5 columns to read at a 6-pixel pitch");
     }
     if (!PointsRight(font.glyphs[TriangleRight], true)) Fail(file, "font THIN8X8 glyph 16", "must be a triangle pointing right");
     if (!PointsRight(font.glyphs[TriangleLeft], false)) Fail(file, "font THIN8X8 glyph 17", "must be a triangle pointing left");
