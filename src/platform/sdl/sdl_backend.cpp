@@ -1,0 +1,253 @@
+// The SDL2 window backend: events into the keyboard buffer and the mouse
+// driver, frames presented when something changed, and sleeping instead of
+// spinning while the game polls with nothing to do.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/devices.h"
+#include "platform/framebuffer.h"
+#include "platform/palette.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_host_mouse.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_presenter.h"
+
+namespace {
+
+constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
+// The longest single sleep, so a lost wake-up costs little.
+constexpr double LongestSleep = 0.1;
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(const Options& options) : options_(options) {
+        startCounter_ = SDL_GetPerformanceCounter();
+        counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        ReadStartMoment();
+    }
+
+    bool OpenDisplay() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!presenter_.Open(options_)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        open_ = true;
+        audio_.Open(options_.volume);
+        SDL_StartTextInput();
+        if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
+        presenter_.Present();
+        return true;
+    }
+
+    bool MouseDriverInstalled() override { return true; }
+
+    double Now() override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterRate_;
+    }
+    double StartSecondsSinceMidnight() override { return startSeconds_; }
+    std::string StartDate() override { return startDate_; }
+
+    void Poll(PollKind kind) override {
+        if (!open_) return;
+        bool changed = PumpEvents();
+        changed |= ScreenMovedOn();
+        presenter_.PresentIfDue(Now());
+        if (!changed) {
+            SleepUntilSomethingIsDue();
+            PumpEvents();
+            presenter_.PresentIfDue(Now());
+        }
+        mouse_.Deliver(kind == PollKind::Mouse);
+        NoteScreenSeen();
+    }
+
+    void WaitUntil(double t) override {
+        if (!open_) {
+            SleepFor(t - Now());
+            return;
+        }
+        for (double now = Now(); now < t; now = Now()) {
+            PumpEvents();
+            presenter_.PresentIfDue(now);
+            const double remaining = t - Now();
+            SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
+        }
+        mouse_.Deliver(false);
+    }
+
+    void FrameChanged() override { presenter_.MarkDirty(); }
+
+    void HoldTextScreen() override {
+        if (!open_) return;
+        presenter_.Present();
+        SDL_Event event;
+        while (SDL_WaitEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) return;
+            if (event.type == SDL_KEYDOWN && HotKeyOf(event.key.keysym) == HotKey::None) return;
+            if (event.type == SDL_WINDOWEVENT) presenter_.Present();
+        }
+    }
+
+    [[noreturn]] void Exit(int status) override {
+        std::fflush(stdout);
+        audio_.Close();
+        mouse_.Release();
+        presenter_.Close();
+        SDL_Quit();
+        std::exit(status);
+    }
+
+private:
+    void ReadStartMoment() {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        const double fraction =
+            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+        startSeconds_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+        char date[32];
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+        startDate_ = date;
+    }
+
+    // Handles every waiting event; returns whether there were any.
+    bool PumpEvents() {
+        bool any = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            any = true;
+            Handle(event);
+        }
+        return any;
+    }
+
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: Exit(0); break;
+            case SDL_WINDOWEVENT: HandleWindow(event.window); break;
+            case SDL_KEYDOWN: HandleKey(event.key.keysym); break;
+            case SDL_TEXTINPUT: PushTypedText(event.text.text); break;
+            case SDL_MOUSEMOTION:
+                mouse_.Motion(event.motion.xrel, event.motion.yrel, presenter_.PointsPerScreenPixel());
+                break;
+            case SDL_MOUSEBUTTONDOWN: HandleButton(event.button, true); break;
+            case SDL_MOUSEBUTTONUP: HandleButton(event.button, false); break;
+            default: break;
+        }
+    }
+
+    void HandleWindow(const SDL_WindowEvent& window) {
+        switch (window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (!releasedByUser_) mouse_.Capture();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                mouse_.Release();
+                mouse_.ReleaseAllButtons();
+                break;
+            case SDL_WINDOWEVENT_CLOSE: Exit(0); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED: presenter_.MarkDirty(); break;
+            default: break;
+        }
+    }
+
+    void HandleKey(const SDL_Keysym& key) {
+        switch (HotKeyOf(key)) {
+            case HotKey::ToggleFullscreen: presenter_.ToggleFullscreen(); return;
+            case HotKey::Screenshot: {
+                const std::string name = SdlPresenter::SaveScreenshot();
+                if (name.empty()) std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
+                return;
+            }
+            case HotKey::ReleaseMouse:
+                releasedByUser_ = true;
+                mouse_.Release();
+                mouse_.ReleaseAllButtons();
+                return;
+            case HotKey::None: break;
+        }
+        PushKeyDown(key);
+    }
+
+    void HandleButton(const SDL_MouseButtonEvent& button, bool down) {
+        const int bit = HostMouse::BitOf(button.button);
+        if (!mouse_.Captured()) {
+            // The click that takes the pointer back is the window's, not the game's.
+            if (down) {
+                releasedByUser_ = false;
+                mouse_.Capture();
+                swallowButtons_ |= bit;
+            }
+            return;
+        }
+        if (down) {
+            mouse_.ButtonDown(bit);
+        } else if ((swallowButtons_ & bit) != 0) {
+            swallowButtons_ &= ~bit;
+        } else {
+            mouse_.ButtonUp(bit);
+        }
+    }
+
+    // Whether the game drew, recoloured or moved the pointer since the last poll.
+    bool ScreenMovedOn() const {
+        return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
+               TheMouse().Revision() != seenPointer_;
+    }
+    void NoteScreenSeen() {
+        seenFrame_ = Frame::Revision();
+        seenPalette_ = PaletteRevision();
+        seenPointer_ = TheMouse().Revision();
+    }
+
+    // Nothing happened: sleep until an event, the next clock tick the game
+    // may be waiting for, or the moment a pending frame may be shown.
+    void SleepUntilSomethingIsDue() {
+        const double now = Now();
+        const double sinceMidnight = startSeconds_ + now;
+        const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
+        SleepFor(std::min({nextTick - now, presenter_.SecondsUntilDue(now), LongestSleep}));
+    }
+
+    // Sleeps, waking early for a host event. Whole milliseconds wait on the
+    // event queue; the rest is a short plain sleep so short tones keep time.
+    void SleepFor(double seconds) {
+        if (seconds <= 0) return;
+        const int milliseconds = static_cast<int>(seconds * 1000);
+        if (milliseconds >= 1 && open_) {
+            SDL_WaitEventTimeout(nullptr, milliseconds);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+    Options options_;
+    Uint64 startCounter_ = 0;
+    double counterRate_ = 1;
+    double startSeconds_ = 0;
+    std::string startDate_;
+    bool open_ = false;
+    SdlPresenter presenter_;
+    SdlAudio audio_;
+    HostMouse mouse_;
+    bool releasedByUser_ = false;
+    int swallowButtons_ = 0;
+    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0;
+};
+
+}  // namespace
+
+Backend* CreateSdlBackend(const Options& options) { return new SdlBackend(options); }
