@@ -1,0 +1,181 @@
+// Loadable data files, the data folder, record files and text files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/options.h"
+#include "support/machine_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A loadable file: identification byte, segment, offset, announced length, data.
+Bytes Loadable(int announced, const Bytes& data) {
+    Bytes file = {0xFD, 0x00, 0xA0, 0x00, 0x00, static_cast<std::uint8_t>(announced & 0xFF),
+                  static_cast<std::uint8_t>(announced >> 8)};
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+Bytes Counting(std::size_t n) {
+    Bytes data(n);
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 1);
+    return data;
+}
+
+class LoadBinaryTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        SetDataFolder(folder.Path());
+    }
+    void TearDown() override { ResetDataFolder(); }
+    TempFolder folder;
+};
+
+TEST_F(LoadBinaryTest, CopiesTheAnnouncedBytesToTheStartOfTheDestination) {
+    const Bytes data = Counting(300);
+    folder.Write("DRMVL.IMG", Loadable(300, data));
+    EXPECT_TRUE(FileExists("DRMVL.IMG"));
+    Bytes destination(400, 0xCC);
+    EXPECT_EQ(LoadBinary("DRMVL.IMG", destination), LoadResult::Ok);
+    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 300), data);
+    EXPECT_EQ(Bytes(destination.begin() + 300, destination.end()), Bytes(100, 0xCC));
+
+    // Exactly the destination's size, and bytes after the announced length ignored.
+    Bytes extra = data;
+    extra.push_back(0x99);
+    folder.Write("DRMVL.FNT", Loadable(300, extra));
+    Bytes exact(300, 0);
+    EXPECT_EQ(LoadBinary("DRMVL.FNT", exact), LoadResult::Ok);
+    EXPECT_EQ(exact, data);
+}
+
+TEST_F(LoadBinaryTest, DamagedOrMissingFilesLeaveTheDestinationUntouched) {
+    struct DamageCase {
+        const char* what;
+        Bytes file;
+        std::size_t destination;
+        LoadResult result;
+    };
+    const std::vector<DamageCase> cases = {
+        {"length larger than the destination", Loadable(301, Counting(301)), 300, LoadResult::Damaged},
+        {"file ends before its length", Loadable(300, Counting(299)), 400, LoadResult::Damaged},
+        {"header cut short", Bytes{0xFD, 0, 0, 0, 0, 10}, 400, LoadResult::Damaged},
+        {"empty file", Bytes{}, 400, LoadResult::Damaged},
+        {"length 0", Loadable(0, {}), 400, LoadResult::Ok},
+    };
+    for (const DamageCase& c : cases) {
+        folder.Write("DRMVL.SH1", c.file);
+        Bytes destination(c.destination, 0x77);
+        EXPECT_EQ(LoadBinary("DRMVL.SH1", destination), c.result) << c.what;
+        EXPECT_EQ(destination, Bytes(c.destination, 0x77)) << c.what;
+    }
+    Bytes destination(10, 0x77);
+    EXPECT_FALSE(FileExists("DRMVL.SH2"));
+    EXPECT_EQ(LoadBinary("DRMVL.SH2", destination), LoadResult::Missing);
+    EXPECT_EQ(destination, Bytes(10, 0x77));
+}
+
+TEST_F(LoadBinaryTest, OnlyTheDataFolderIsSearched) {
+    TempFolder elsewhere;
+    elsewhere.Write("DRMVL.IMG", Loadable(1, {5}));
+    InDirectory inside(elsewhere.Path());
+    EXPECT_FALSE(FileExists("DRMVL.IMG"));
+    Bytes destination(1, 0);
+    EXPECT_EQ(LoadBinary("DRMVL.IMG", destination), LoadResult::Missing);
+}
+
+TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgram) {
+    TempFolder given;
+    EXPECT_EQ(ChooseDataFolder(given.Path()), given.Path());
+
+    TempFolder withData;
+    withData.Write("DRMVL.FNT", {0});
+    {
+        InDirectory inside(withData.Path());
+        EXPECT_EQ(ChooseDataFolder(""), ".");
+    }
+    TempFolder empty;
+    InDirectory inside(empty.Path());
+    const std::filesystem::path chosen = ChooseDataFolder("");
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_TRUE(chosen == program || chosen == program / "data") << chosen;
+
+    // With nothing chosen yet, the first use takes --data from the options.
+    Options options;
+    options.dataDir = given.Path();
+    SetOptions(options);
+    ResetDataFolder();
+    EXPECT_EQ(DataFolder(), given.Path());
+    SetOptions(Options{});
+    ResetDataFolder();
+}
+
+// ---- Record files and text files (current directory) ---------------------------
+
+class CurrentDirectoryTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    InDirectory inside{folder.Path()};
+};
+
+TEST_F(CurrentDirectoryTest, RecordFileCreatesCountsReadsAndWritesRecords) {
+    constexpr int Length = 46;
+    RecordFile file;
+    ASSERT_TRUE(file.Open("DRMVL.SCO", Length));
+    EXPECT_TRUE(std::filesystem::exists("DRMVL.SCO"));
+    EXPECT_EQ(file.RecordCount(), 0);
+    Bytes record(Length);
+    EXPECT_FALSE(file.Read(1, record));
+
+    const Bytes first = Counting(Length), third = Bytes(Length, 0x33);
+    ASSERT_TRUE(file.Write(1, first));
+    EXPECT_EQ(file.RecordCount(), 1);
+    ASSERT_TRUE(file.Write(3, third));  // past the end: the file grows
+    EXPECT_EQ(file.RecordCount(), 3);
+    ASSERT_TRUE(file.Read(3, record));
+    EXPECT_EQ(record, third);
+    ASSERT_TRUE(file.Read(1, record));
+    EXPECT_EQ(record, first);
+    EXPECT_FALSE(file.Read(4, record));
+    EXPECT_FALSE(file.Read(0, record));
+    EXPECT_FALSE(file.Write(0, first));
+    file.Close();
+    EXPECT_EQ(folder.Read("DRMVL.SCO").size(), 3u * Length);
+
+    // Reopened, the records are still there; a partial record does not count.
+    std::ofstream("DRMVL.SCO", std::ios::binary | std::ios::app) << "abc";
+    RecordFile again;
+    ASSERT_TRUE(again.Open("DRMVL.SCO", Length));
+    EXPECT_EQ(again.RecordCount(), 3);
+    ASSERT_TRUE(again.Read(1, record));
+    EXPECT_EQ(record, first);
+    ASSERT_TRUE(again.Write(2, first));
+    ASSERT_TRUE(again.Read(2, record));
+    EXPECT_EQ(record, first);
+}
+
+TEST_F(CurrentDirectoryTest, TextFileLinesEndInCarriageReturnLineFeed) {
+    struct TextCase {
+        std::vector<std::string> lines;
+        Bytes bytes;
+    };
+    const std::vector<TextCase> cases = {
+        {{"\r"}, {0x0D, 0x0D, 0x0A}},
+        {{"AB", "", "C"}, {'A', 'B', 0x0D, 0x0A, 0x0D, 0x0A, 'C', 0x0D, 0x0A}},
+        {{}, {}},
+    };
+    folder.WriteText("DRMVL.SCO", std::string(500, 'x'));  // replaced, not appended to
+    for (const TextCase& c : cases) {
+        ASSERT_TRUE(WriteTextFile("DRMVL.SCO", c.lines));
+        EXPECT_EQ(folder.Read("DRMVL.SCO"), c.bytes);
+    }
+    EXPECT_FALSE(WriteTextFile("no-such-folder/DRMVL.SCO", {"x"}));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The command line: the machine's options and the game's own words.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+
+Options Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "drmvl");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(args.size()), argv.data());
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+    const Options o = Parse({});
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.seedGiven);
+    EXPECT_EQ(o.script, "");
+    EXPECT_EQ(o.dataDir, "");
+    EXPECT_FALSE(o.fullscreen);
+    EXPECT_EQ(o.volume, 40);
+    EXPECT_FALSE(o.noVga);
+    EXPECT_FALSE(o.noMouse);
+    EXPECT_TRUE(o.gameWords.empty());
+}
+
+TEST(Options, EachOptionSetsItsField) {
+    const Options o = Parse({"--headless", "--seed", "4242", "--script", "-", "--data", "/tmp/d", "--scale", "3",
+                             "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 4242u);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.volume, 0);
+    EXPECT_TRUE(o.noVga);
+    EXPECT_TRUE(o.noMouse);
+
+    SetOptions(o);
+    EXPECT_TRUE(SeedGiven());
+    EXPECT_EQ(GivenSeed(), 4242u);
+    SetOptions(Options{});
+    EXPECT_FALSE(SeedGiven());
+}
+
+TEST(Options, WordsWithoutDashesAreTheGamesCommandLine) {
+    EXPECT_EQ(Parse({"q"}).gameWords, (std::vector<std::string>{"q"}));
+    EXPECT_EQ(Parse({"--headless", "  q", "--seed", "7", "more"}).gameWords, (std::vector<std::string>{"  q", "more"}));
+    EXPECT_EQ(Parse({"-x"}).gameWords, (std::vector<std::string>{"-x"}));
+    EXPECT_EQ(Parse({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(Parse({"--volume", "100"}).volume, 100);
+}
+
+TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--volume", "101"}, {"--volume", "-1"},
+        {"--scale", "0"}, {"--script"}, {"--data"}, {"--seed", "12abc"}, {"--"},
+    };
+    for (const auto& args : bad)
+        EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(2), "usage: drmvl") << args[0];
+}
+
+// Runs the parser in a child process and returns its exit status and output.
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome ParseInChild(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        Parse(args);
+        std::fflush(stdout);
+        _exit(100);  // the parser returned
+    }
+    close(fds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+TEST(Options, VersionAndHelpPrintAndExitWithStatusZero) {
+    const Outcome version = ParseInChild({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "DRUMVALLOR Version 2.3\n");
+    const Outcome help = ParseInChild({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    EXPECT_NE(help.out.find("--no-mouse"), std::string::npos);
+    EXPECT_EQ(ParseInChild({"--headless", "q"}).status, 100);
+}
+
+}  // namespace

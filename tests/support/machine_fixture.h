@@ -1,0 +1,50 @@
+// A fresh machine and a fresh game state for every test, and read-back
+// helpers for what the screen shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "flow/game_state.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+inline void FreshMachine(const Options& options = Options{}) {
+    ResetMachine(options);
+    gs = GameState{};
+}
+
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override { FreshMachine(); }
+};
+
+struct Pixel {
+    int x = 0, y = 0;
+    bool operator==(const Pixel&) const = default;
+    auto operator<=>(const Pixel&) const = default;
+};
+
+// Every pixel of the screen with this colour, in row order.
+inline std::vector<Pixel> PixelsOfColour(int colour) {
+    std::vector<Pixel> found;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (GetPixel(x, y) == colour) found.push_back({x, y});
+    return found;
+}
+
+// Pixels of this colour inside the rectangle (corners included).
+inline int CountColour(int colour, int x1, int y1, int x2, int y2) {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (GetPixel(x, y) == colour) ++count;
+    return count;
+}
+
+inline std::vector<std::uint8_t> ScreenCopy() {
+    return std::vector<std::uint8_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+}
