@@ -24,9 +24,10 @@ private:
 
 constexpr double ToneTicks = 0.07;
 
+// Reading the clock while waiting lets time pass on the headless machine and
+// keeps the window responsive behind background music.
 void WaitForTones() {
-    while (MusicNotesPending() != 0) {
-    }
+    while (MusicNotesPending() != 0) SecondsSinceMidnight();
 }
 
 void PlayLeadIn() {

@@ -175,4 +175,14 @@ TEST_F(Outline, SoundOnFramesEachLetterWithSixTones) {
     EXPECT_EQ(MusicNotesPending(), 0);  // waited for the queue to drain
 }
 
+TEST_F(Outline, WaitsForTonesQueuedBehindBackgroundMusic) {
+    SetInk('B', {{4, 3}});
+    PlayMusic("MB T120 L4 O3 C D E");
+    ASSERT_GT(MusicNotesPending(), 0);
+    const std::size_t before = Tones().size();
+    Draw("B", 100, 100, 1);
+    EXPECT_EQ(MusicNotesPending(), 0);
+    EXPECT_EQ(Tones().size(), before + 6);
+}
+
 }  // namespace
