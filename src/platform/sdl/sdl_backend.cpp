@@ -93,8 +93,12 @@ public:
         SDL_Event event;
         while (SDL_WaitEvent(&event) != 0) {
             if (event.type == SDL_QUIT) return;
-            if (event.type == SDL_KEYDOWN && HotKeyOf(event.key.keysym) == HotKey::None) return;
-            if (event.type == SDL_WINDOWEVENT) presenter_.Present();
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+            if (event.type == SDL_KEYDOWN) {
+                if (HotKeyOf(event.key.keysym) == HotKey::None) return;
+                HandleKey(event.key.keysym);  // the window's own keys still work
+            }
+            presenter_.Present();
         }
     }
 

@@ -1,0 +1,141 @@
+#!/bin/bash
+# Real-window smoke test: starts the window build under a virtual X server,
+# types a name, moves the mouse, presses F12 and checks in the screenshot that
+# both empty boards are on the screen.
+#   smoke.sh <drmvl binary> <data dir>
+set -u
+
+binary=$(realpath "${1:?usage: smoke.sh <drmvl binary> <data dir>}")
+data=$(realpath "${2:?usage: smoke.sh <drmvl binary> <data dir>}")
+
+if [ -z "${DRMVL_SMOKE_INNER:-}" ]; then
+    exec timeout 110 xvfb-run -a -s "-screen 0 1600x1200x24" \
+        env DRMVL_SMOKE_INNER=1 "$0" "$binary" "$data"
+fi
+
+fail() { echo "window_smoke: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+cd "$work" || fail "no temporary directory"
+game=""
+cleanup() {
+    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
+        kill "$game" 2>/dev/null
+        sleep 0.5
+        kill -9 "$game" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+SDL_AUDIODRIVER=dummy "$binary" --data "$data" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game=$!
+
+window=""
+for _ in $(seq 1 100); do
+    kill -0 "$game" 2>/dev/null || fail "the game ended early: $(cat "$work/stderr.txt")"
+    window=$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window named DRUMVALLOR appeared"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 2  # the title lettering is drawn letter by letter
+
+# A name for the title screen, then a relative mouse move.
+xdotool type --delay 60 "Smoke"
+xdotool key Return
+sleep 0.5
+xdotool mousemove_relative -- 40 25
+sleep 0.5
+
+# Both boards: frame lines in colour 14, interiors in colour 9 (points off
+# the grid lines).
+check_boards() {
+    python3 - "$1" <<'PYTHON'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("not a PNG")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if colour != 3:
+        raise SystemExit("not an indexed PNG")
+    raw = zlib.decompress(idat)
+    stride = (width * depth + 7) // 8
+    bpp = max(1, depth // 8)
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        per_byte = 8 // depth
+        indices = []
+        for x in range(width):
+            byte = line[x // per_byte]
+            shift = 8 - depth * (x % per_byte + 1)
+            indices.append((byte >> shift) & ((1 << depth) - 1))
+        rows.append(indices)
+        previous = line
+    return width, height, rows
+
+width, height, rows = read_png(sys.argv[1])
+if (width, height) != (640, 480):
+    raise SystemExit("screenshot is %dx%d" % (width, height))
+expected = {
+    (10, 39): 14, (296, 401): 14, (11, 40): 14, (150, 39): 14, (10, 200): 14,
+    (342, 39): 14, (628, 401): 14, (343, 40): 14, (480, 39): 14, (342, 200): 14,
+    (29, 100): 14, (100, 58): 14, (361, 100): 14, (400, 58): 14,
+    (20, 50): 9, (140, 160): 9, (352, 50): 9, (472, 160): 9, (285, 390): 9, (617, 390): 9,
+}
+wrong = ["(%d,%d)=%d not %d" % (x, y, rows[y][x], c) for (x, y), c in expected.items() if rows[y][x] != c]
+if wrong:
+    raise SystemExit("boards not found: " + ", ".join(wrong))
+PYTHON
+}
+
+shot=0
+reason="no screenshot was written"
+for _ in $(seq 1 15); do
+    kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/stderr.txt")"
+    shot=$((shot + 1))
+    name=$(printf "drmvl-%04d.png" "$shot")
+    xdotool key F12
+    for _ in $(seq 1 50); do
+        [ -s "$name" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$name" ]; then
+        reason="F12 wrote no $name"
+        shot=$((shot - 1))
+        sleep 0.5
+        continue
+    fi
+    sleep 0.2  # let the writer finish
+    if reason=$(check_boards "$name" 2>&1); then
+        echo "window_smoke: both boards on the screen in $name"
+        exit 0
+    fi
+    sleep 1
+done
+fail "$reason"
