@@ -27,6 +27,9 @@ public:
                                          "--data",     DRMVL_DATA_DIR, "--script", "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         Start(args);
+        // The game's first read of the mouse takes the first input before any
+        // loop runs; a short wait goes there so that later inputs reach the loops.
+        Send("wait 0.01");
     }
 
     ~GameProcess() {
@@ -86,6 +89,24 @@ public:
         std::string line, error;
         if (Send("state -") && ReadLine(line)) ParseJson(line, state, error);
         return state;
+    }
+
+    // Lets the last input take its effect (a short wait is delivered only
+    // after it was read, and the state follows the wait), then reads the state.
+    Json StateAfterInput() {
+        Send("wait 0.005");
+        return State();
+    }
+
+    // The sounds since the previous call, one line each ("tone 80 0.3",
+    // "bell", "beep"), after the last input has taken its effect.
+    std::vector<std::string> SoundsAfterInput() {
+        std::vector<std::string> sounds;
+        Send("wait 0.005");
+        if (!Send("sound -") || !Send("state -")) return sounds;
+        std::string line;
+        while (ReadLine(line) && (line.empty() || line[0] != '{')) sounds.push_back(line);
+        return sounds;
     }
 
     // Ends the script and waits for the game: its exit status, or -1.

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_process.h"
+#include "support/scripted_game.h"
+
+namespace {
+
+using scripted::Cell;
+
+// A seed whose computer has laid no mine in the top-left corner, so that the
+// carrier can be anchored there without anything going off.
+int SeedWithQuietCorner() {
+    for (int seed = 1; seed <= 60; ++seed) {
+        GameProcess game(seed);
+        const Json state = game.StateAfterInput();
+        bool quiet = state["currentItem"].Int() == 1;
+        for (int c = 1; c <= 4; ++c)
+            for (int r = 1; r <= 7; ++r) quiet = quiet && !scripted::IsMine(Cell(state, 2, c, r));
+        if (quiet) return seed;
+    }
+    return 0;
+}
+
+int CountInPlayerGrid(const Json& state, int code) {
+    int n = 0;
+    for (int c = 1; c <= 15; ++c)
+        for (int r = 1; r <= 19; ++r) n += Cell(state, 1, c, r) == code;
+    return n;
+}
+
+class PlacementTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { seed_ = SeedWithQuietCorner(); }
+    void SetUp() override { ASSERT_GT(seed_, 0) << "no seed leaves the corner free of mines"; }
+    static int seed_;
+};
+int PlacementTest::seed_ = 0;
+
+TEST_F(PlacementTest, CarrierWaitsAtTheTopLeftWithItsPrompt) {
+    GameProcess game(seed_);
+    const Json s = game.StateAfterInput();
+    EXPECT_EQ(s["currentItem"].Int(), 1);
+    EXPECT_EQ(s["screenPhase"].Int(), 1);
+    EXPECT_EQ(s["orientation"].Int(), 1);
+    EXPECT_EQ(s["itemX"].Int(), 12);
+    EXPECT_EQ(s["itemY"].Int(), 41);
+    EXPECT_EQ(s["maxX"].Int(), 259);
+    EXPECT_EQ(s["maxY"].Int(), 307);
+    EXPECT_EQ(s["helpPanelMode"].Int(), 1);
+}
+
+// The mouse counts twice across and four times down; the anchor snaps to the
+// nearest cell, a remainder below 10 pixels back to the cell it came from.
+TEST_F(PlacementTest, MouseMovesScaleAndAnchorSnapsToTheNearestCell) {
+    struct Case {
+        int dx, dy;
+        int movedX, movedY;
+        int col, row;
+    };
+    const Case cases[] = {
+        {3, 0, 18, 41, 1, 1},  {5, 0, 22, 41, 2, 1},  {4, 0, 20, 41, 1, 1},  {0, 2, 12, 49, 1, 1},
+        {0, 3, 12, 53, 1, 2},  {5, 3, 22, 53, 2, 2},  {-3, 0, 12, 41, 1, 1}, {0, -2, 12, 41, 1, 1},
+    };
+    for (const Case& c : cases) {
+        GameProcess game(seed_);
+        game.Send("mouse " + std::to_string(320 + c.dx) + " " + std::to_string(240 + c.dy));
+        const Json moved = game.StateAfterInput();
+        EXPECT_EQ(moved["itemX"].Int(), c.movedX) << "move " << c.dx << "," << c.dy;
+        EXPECT_EQ(moved["itemY"].Int(), c.movedY) << "move " << c.dx << "," << c.dy;
+        game.Send("click left");
+        const Json anchored = game.StateAfterInput();
+        ASSERT_EQ(anchored["currentItem"].Int(), 2) << "move " << c.dx << "," << c.dy;
+        EXPECT_EQ(CountInPlayerGrid(anchored, 1), 10);
+        for (int col = c.col; col <= c.col + 1; ++col)
+            for (int row = c.row; row <= c.row + 4; ++row)
+                EXPECT_EQ(Cell(anchored, 1, col, row), 1) << "move " << c.dx << "," << c.dy << " cell " << col << "," << row;
+    }
+}
+
+// After every mouse move the pointer goes back to the centre, so each move
+// counts from there again.
+TEST_F(PlacementTest, PointerIsRecentredAfterEveryMove) {
+    GameProcess game(seed_);
+    for (int i = 0; i < 3; ++i) game.Send("mouse 325 240");
+    const Json s = game.StateAfterInput();
+    EXPECT_EQ(s["itemX"].Int(), 12 + 3 * 10);
+    EXPECT_EQ(s["mouseX"].Int(), 320);
+}
+
+TEST_F(PlacementTest, KeysMoveByWholeCellsWithinTheRange) {
+    struct Step {
+        const char* key;
+        int x, y;
+    };
+    const Step steps[] = {
+        {"Right", 31, 41}, {"Right", 50, 41}, {"PgDn", 69, 60}, {"End", 50, 79},  {"PgUp", 69, 60},
+        {"Home", 50, 41},  {"Down", 50, 60},  {"Left", 31, 60}, {"Home", 12, 41}, {"Left", 12, 41},
+        {"Up", 12, 41},    {"End", 12, 60},
+    };
+    GameProcess game(seed_);
+    for (const Step& step : steps) {
+        game.Send(std::string("key ") + step.key);
+        const Json s = game.StateAfterInput();
+        EXPECT_EQ(s["itemX"].Int(), step.x) << step.key;
+        EXPECT_EQ(s["itemY"].Int(), step.y) << step.key;
+    }
+    // Far past the right and bottom edges the carrier stops at its largest place.
+    for (int i = 0; i < 20; ++i) game.Send("key PgDn");
+    const Json s = game.StateAfterInput();
+    EXPECT_EQ(s["itemX"].Int(), 259);
+    EXPECT_EQ(s["itemY"].Int(), 307);
+}
+
+TEST_F(PlacementTest, RotationBringsTheCarrierBackIntoRangeByWholeCells) {
+    struct Case {
+        const char* rotate;  // script line that turns the ship
+        const char* toEdge;  // key that takes it to an edge first
+        int x, y;            // after the turn
+    };
+    const Case cases[] = {
+        {"key Space", "key Right", 202, 41},   // 259 - 3 cells fits the horizontal 202
+        {"click right", "key Right", 202, 41},
+        {"key Space", "key Down", 12, 307},    // the horizontal range reaches lower: no change
+        {"key Space", "key PgDn", 202, 307},
+    };
+    for (const Case& c : cases) {
+        GameProcess game(seed_);
+        for (int i = 0; i < 20; ++i) game.Send(c.toEdge);
+        game.Send(c.rotate);
+        const Json s = game.StateAfterInput();
+        EXPECT_EQ(s["orientation"].Int(), 2) << c.rotate << " after " << c.toEdge;
+        EXPECT_EQ(s["itemX"].Int(), c.x) << c.rotate << " after " << c.toEdge;
+        EXPECT_EQ(s["itemY"].Int(), c.y) << c.rotate << " after " << c.toEdge;
+        EXPECT_EQ(s["maxX"].Int(), 202);
+        EXPECT_EQ(s["maxY"].Int(), 364);
+        EXPECT_EQ(s["imageWidth"].Int(), 92);
+        EXPECT_EQ(s["imageHeight"].Int(), 35);
+    }
+}
+
+TEST_F(PlacementTest, HorizontalCarrierFillsFiveColumnsOfTwoRows) {
+    GameProcess game(seed_);
+    game.Send("key Space");
+    game.Send("key Enter");
+    const Json s = game.StateAfterInput();
+    ASSERT_EQ(s["currentItem"].Int(), 2);
+    EXPECT_EQ(CountInPlayerGrid(s, 1), 10);
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 2; ++r) EXPECT_EQ(Cell(s, 1, c, r), 1) << c << "," << r;
+    // The next ship starts vertical where the carrier was dropped.
+    EXPECT_EQ(s["orientation"].Int(), 1);
+    EXPECT_EQ(s["itemX"].Int(), 12);
+    EXPECT_EQ(s["itemY"].Int(), 41);
+    EXPECT_EQ(s["screenPhase"].Int(), 2);
+}
+
+TEST_F(PlacementTest, RefusedAnchorBeepsAndLeavesTheItemFreeToMove) {
+    GameProcess game(seed_);
+    game.Send("key Enter");  // the carrier at (1, 1)
+    game.SoundsAfterInput();
+    game.Send("key Enter");  // the Drumvallor on top of it
+    const std::vector<std::string> refused = game.SoundsAfterInput();
+    EXPECT_EQ(refused, std::vector<std::string>{"beep"});
+    Json s = game.StateAfterInput();
+    EXPECT_EQ(s["currentItem"].Int(), 2);
+    EXPECT_EQ(s["placementBlocked"].Int(), 1);
+    EXPECT_EQ(CountInPlayerGrid(s, 2), 0);
+    game.Send("key Right");
+    game.Send("key Right");
+    game.Send("key Enter");
+    s = game.StateAfterInput();
+    EXPECT_EQ(s["currentItem"].Int(), 3);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(Cell(s, 1, 3, r), 2);
+}
+
+TEST_F(PlacementTest, EverySoundOfThePlacement) {
+    const std::vector<std::string> rotate = {"tone 101 0.2", "tone 121 0.2", "tone 141 0.2", "tone 161 0.2",
+                                             "tone 181 0.2"};
+    const std::vector<std::string> anchor = {"tone 262 0.1", "tone 494 0.1", "tone 262 0.1",
+                                             "tone 494 0.1", "tone 262 0.1", "tone 494 0.1"};
+    const std::vector<std::string> tick = {"tone 46 0.05"};
+    const std::vector<std::string> none;
+    struct Step {
+        const char* input;
+        std::vector<std::string> sounds;
+    };
+    const std::vector<Step> steps = {
+        {"key Right", tick},          // a key moves 19 pixels: above 18, a tick
+        {"mouse 323 240", none},      // 6 pixels
+        {"mouse 323 240", none},      // 12
+        {"mouse 323 240", none},      // 18 is not above 18
+        {"mouse 323 240", tick},      // 24
+        {"mouse 320 242", none},      // 8 down
+        {"mouse 320 243", tick},      // 12 more: 20
+        {"key Space", rotate},
+        {"click right", rotate},
+        {"key Enter", anchor},
+        {"key S", none},              // sound off: silent moves and turns
+        {"key Right", none},
+        {"key Space", none},
+        {"key S", none},
+        {"key Right", tick},
+    };
+    GameProcess game(seed_);
+    game.SoundsAfterInput();
+    for (const Step& step : steps) {
+        game.Send(step.input);
+        EXPECT_EQ(game.SoundsAfterInput(), step.sounds) << step.input;
+    }
+}
+
+TEST_F(PlacementTest, SoundKeyTogglesTheSwitch) {
+    GameProcess game(seed_);
+    game.Send("key s");
+    EXPECT_EQ(game.StateAfterInput()["soundOn"].Int(), 0);
+    EXPECT_EQ(game.StateAfterInput()["soundLabel"].text, "Off");
+    game.Send("key S");
+    const Json s = game.StateAfterInput();
+    EXPECT_EQ(s["soundOn"].Int(), 1);
+    EXPECT_EQ(s["soundLabel"].text, "On ");
+    // The key moved nothing.
+    EXPECT_EQ(s["itemX"].Int(), 12);
+    EXPECT_EQ(s["itemY"].Int(), 41);
+}
+
+TEST_F(PlacementTest, WholeFleetThenMinesThenTheBattle) {
+    GameProcess game(seed_);
+    Json s = game.StateAfterInput();
+    // Ships in columns 1 to 9 from the top, then mines down column 10.
+    const int shipColumn[9] = {0, 1, 3, 4, 5, 6, 7, 8, 9};
+    for (int item = 1; item <= 8; ++item) {
+        ASSERT_EQ(s["currentItem"].Int(), item);
+        EXPECT_EQ(s["screenPhase"].Int(), item);
+        EXPECT_EQ(s["helpPanelMode"].Int(), 1);
+        scripted::MoveItemTo(game, s, shipColumn[item], 1);
+        game.Send("key Enter");
+        s = game.StateAfterInput();
+    }
+    // The help panel has turned to the mines before the first one is moved.
+    EXPECT_EQ(s["currentItem"].Int(), 11);
+    EXPECT_EQ(s["screenPhase"].Int(), 11);
+    EXPECT_EQ(s["helpPanelMode"].Int(), 2);
+    EXPECT_EQ(s["maxX"].Int(), 278);
+    EXPECT_EQ(s["maxY"].Int(), 383);
+    EXPECT_EQ(s["submarineX"].Int(), 12 + 19 * 6);
+    EXPECT_EQ(s["submarineY"].Int(), 41);
+    EXPECT_EQ(s["submarineOrientation"].Int(), 1);
+    EXPECT_EQ(s["spyShipX"].Int(), 12 + 19 * 7);
+    EXPECT_EQ(s["spyShipOrientation"].Int(), 1);
+
+    // The right button neither turns nor lays a mine.
+    game.Send("click right");
+    s = game.StateAfterInput();
+    EXPECT_EQ(s["currentItem"].Int(), 11);
+    EXPECT_EQ(s["orientation"].Int(), 1);
+
+    for (int mine = 1; mine <= 8; ++mine) {
+        ASSERT_EQ(s["currentItem"].Int(), 10 + mine);
+        const int row = 1 + 2 * mine;
+        const bool quiet = Cell(s, 2, 11, row) == 0;
+        scripted::MoveItemTo(game, s, 11, row);
+        game.Send("key Enter");
+        s = game.StateAfterInput();
+        if (quiet) {
+            EXPECT_EQ(Cell(s, 1, 11, row), 10 + mine);
+            EXPECT_EQ(s["playerMineX"][static_cast<std::size_t>(mine - 1)].Int(), 12 + 19 * 10);
+            EXPECT_EQ(s["playerMineY"][static_cast<std::size_t>(mine - 1)].Int(), 41 + 19 * (row - 1));
+        }
+    }
+    EXPECT_EQ(s["screenPhase"].Int(), 19);
+    EXPECT_EQ(s["turn"].Int(), 1);
+    EXPECT_EQ(s["helpPanelMode"].Int(), 3);
+    // Every ship cell is in the Grid, unless a computer mine under it went off.
+    const int ships[9] = {0, 10, 4, 4, 3, 3, 3, 2, 2};
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(CountInPlayerGrid(s, k) + s["playerShipDamage"][static_cast<std::size_t>(k - 1)].Int(), ships[k])
+            << "ship " << k;
+}
+
+// A ship anchored over a computer mine is hit by it at once; a mine laid on a
+// computer ship hits that ship at once.
+TEST(PlacementMines, MinesSettleAgainstTheComputersGridWhenAnchored) {
+    int tested = 0;
+    for (int seed = 1; seed <= 40 && tested < 2; ++seed) {
+        GameProcess game(seed);
+        Json s = game.StateAfterInput();
+        // A computer mine where the patrol boat (last ship) can lie over it
+        // with its lower cell, the rest of the fleet elsewhere.
+        const auto mines = scripted::ComputerCells(s, scripted::IsMine);
+        const auto shipCells = scripted::ComputerCells(s, scripted::IsShip);
+        if (mines.empty() || shipCells.empty()) continue;
+        const auto [mineCol, mineRow] = mines.back();
+        if (mineRow < 2 || mineCol < 12) continue;
+        for (int item = 1; item <= 7; ++item) {
+            int col = 0, row = 0;
+            for (int c = 1; c <= 10 && col == 0; ++c)
+                for (int r = 1; r <= 19; ++r)
+                    if (scripted::QuietPlace(s, item, c, r)) {
+                        col = c;
+                        row = r;
+                        break;
+                    }
+            ASSERT_GT(col, 0);
+            scripted::MoveItemTo(game, s, col, row);
+            game.Send("key Enter");
+            s = game.StateAfterInput();
+        }
+        ASSERT_EQ(s["currentItem"].Int(), 8);
+        if (Cell(s, 1, mineCol, mineRow - 1) != 0 || Cell(s, 1, mineCol, mineRow) != 0 ||
+            scripted::IsMine(Cell(s, 2, mineCol, mineRow - 1)))
+            continue;
+        scripted::MoveItemTo(game, s, mineCol, mineRow - 1);
+        game.Send("key Enter");
+        s = game.StateAfterInput();
+        ASSERT_EQ(s["currentItem"].Int(), 11);
+        EXPECT_EQ(s["computerHits"].Int(), 1) << "seed " << seed;
+        EXPECT_EQ(s["playerShipDamage"][7].Int(), 1) << "seed " << seed;
+        EXPECT_EQ(Cell(s, 2, mineCol, mineRow), 9) << "the computer's mine is spent";
+        EXPECT_EQ(Cell(s, 1, mineCol, mineRow), 9) << "the patrol boat's cell is hit";
+        EXPECT_EQ(s["pendingMineCount"].Int(), 0);
+
+        // The first mine on a computer ship cell that the player's Grid leaves free.
+        int col = 0, row = 0;
+        for (const auto& [c, r] : shipCells)
+            if (Cell(s, 1, c, r) == 0) {
+                col = c;
+                row = r;
+                break;
+            }
+        ASSERT_GT(col, 0);
+        const int ship = Cell(s, 2, col, row);
+        scripted::MoveItemTo(game, s, col, row);
+        game.Send("key Enter");
+        s = game.StateAfterInput();
+        EXPECT_EQ(s["currentItem"].Int(), 12);
+        EXPECT_EQ(s["playerHits"].Int(), 1) << "seed " << seed;
+        EXPECT_EQ(s["computerShipDamage"][static_cast<std::size_t>(ship - 1)].Int(), 1) << "seed " << seed;
+        EXPECT_EQ(Cell(s, 1, col, row), 11) << "the player's mine stays armed";
+        EXPECT_EQ(Cell(s, 2, col, row), 9);
+        ++tested;
+    }
+    EXPECT_GT(tested, 0) << "no seed gave a computer mine to anchor over";
+}
+
+}  // namespace
