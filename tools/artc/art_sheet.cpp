@@ -277,7 +277,7 @@ void AddFonts(Sheet& s, const BuiltData& d) {
         {0, 9, 14, "Sweeping for enemy mines."}, {1, 8, 14, "Left button fires, right button: menu"},
         {2, 6, 14, "Shots 12 Hits 5 Misses 7 Ratio 41%"}, {3, 10, 14, "Enter your name:"},
         {4, 9, 14, "Sorry, No High Scores Yet!"},       {5, 9, 15, "Place your Aircraft Carrier..."},
-        {6, 8, 14, "Admiral Hornblower"},
+        {6, 8, 14, "Admiral Brightwater"},
     };
     s.heading("FONTS, AT THEIR PITCH");
     std::string all;
@@ -292,6 +292,31 @@ void AddFonts(Sheet& s, const BuiltData& d) {
         s.add(f, FontNames[static_cast<std::size_t>(sp.font)], "PITCH " + std::to_string(sp.pitch), 2);
         s.newRow();
     }
+}
+
+// One THICK letter as the title draws it: each ink pixel of rows 1 to 15 a
+// lattice point, joined to its ink neighbours; diagonals in a second colour.
+void AddTitleLetter(Sheet& s, const BuiltData& d, char letter) {
+    constexpr int XScale = 14, YScale = 21, Thick = 4;
+    Frame f(8 * XScale + 16, 16 * YScale + 8, 0);
+    auto ink = [&](int r, int j) {
+        if (r < 1 || r > 15 || j < 0 || j > 7) return false;
+        return (d.fonts[static_cast<std::size_t>(Thick * FontBytes + letter * GlyphBytes + r)] & (0x80 >> j)) != 0;
+    };
+    const int x0 = 8, y0 = -YScale + 4;
+    for (int r = 1; r <= 15; ++r) {
+        int py = y0 + YScale * r;
+        for (int j = 0; j < 8; ++j) {
+            if (!ink(r, j)) continue;
+            int px = x0 + XScale * j;
+            f.set(px, py, 14);
+            if (ink(r, j - 1)) Line(f, px, py, px - XScale, py, 14);
+            if (ink(r - 1, j)) Line(f, px, py, px, py - YScale, 14);
+            if (ink(r - 1, j - 1)) Line(f, px, py, px - XScale, py - YScale, 12);
+            if (ink(r - 1, j + 1)) Line(f, px, py, px + XScale, py - YScale, 12);
+        }
+    }
+    s.add(f, std::string("THICK ") + letter, "TITLE WIREFRAME", 1);
 }
 
 void SavePng(const fs::path& path, const Frame& f, int height) {
@@ -334,6 +359,8 @@ void WriteArtSheet(const fs::path& png, const BuiltData& data) {
     AddIslands(s, data);
     AddLargePictures(s, data);
     AddFonts(s, data);
+    AddTitleLetter(s, data, 'D');
+    AddTitleLetter(s, data, 'R');
     s.newRow();
     SavePng(png, s.frame, std::min(s.usedHeight(), s.frame.height));
 }
