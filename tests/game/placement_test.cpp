@@ -346,3 +346,145 @@ TEST(PlacementMines, MinesSettleAgainstTheComputersGridWhenAnchored) {
 }
 
 }  // namespace
+
+// ---- In the test's own machine, with options set directly -------------------------
+
+#include <fstream>
+#include <sstream>
+
+#include "flow/startup.h"
+#include "flow/state_json.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "setup/player_placement.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+// The end of a script: a wait for the reads that follow the last key, then a
+// line that is no command, so that a placement asking for more input than the
+// script gives stops the machine with an error instead of ending quietly.
+constexpr const char* PastTheEnd = "wait 0.01\nthe placement asked for more input than this script gives\n";
+
+class PlacementInProcess : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        SetDataFolder(DRMVL_DATA_DIR);
+        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
+        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
+        SetGraphicsMode();
+        SetStateWriter(&GameStateJson);
+        for (int side = 1; side <= 2; ++side)
+            for (int c = 1; c <= 16; ++c)
+                for (int r = 1; r <= 20; ++r) gs.grids[side][c][r] = (c == 16 || r == 20) ? Spent : Water;
+        gs.shipSize = {0, 10, 4, 4, 3, 3, 3, 2, 2};
+        gs.soundOn = 0;
+        gs.splashColours = {0, 15, 11, 15, 7, 15};
+        DrawEmptyBoards();
+    }
+
+    void LayComputerMine(int mine, int col, int row) {
+        gs.grids[2][col][row] = static_cast<i16>(10 + mine);
+        gs.computerMineX[mine] = static_cast<i16>(344 + 19 * (col - 1));
+        gs.computerMineY[mine] = static_cast<i16>(41 + 19 * (row - 1));
+    }
+
+    static Json ReadStateFile(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json state;
+        std::string error;
+        ParseJson(text.str(), state, error);
+        return state;
+    }
+};
+
+TEST_F(PlacementInProcess, MineSweeperMovesWithItsFrameAndSweepsWhenAnchored) {
+    gs.gameOptions.mineSweeping = SwitchOn;
+    LayComputerMine(1, 8, 5);  // a corner of the sweep area
+    LayComputerMine(2, 7, 3);  // under the Mine Sweeper's own middle cell
+    LayComputerMine(3, 12, 12);  // far away: stays
+    const std::string offered = ::testing::TempDir() + "sweeper_offered.json";
+    const std::string swept = ::testing::TempDir() + "sweeper_swept.json";
+    std::string script =
+        "key Enter\n"                                   // carrier, columns 1 and 2
+        "key Right\nkey Right\nkey Enter\n"             // Drumvallor, column 3
+        "key Right\nkey Enter\n"                        // Destroyer, column 4
+        "key Right\nkey Enter\n"                        // Cruiser, column 5
+        "wait 0.01\nstate " + offered + "\n"
+        "key Right\nkey Right\nkey Enter\n"             // Mine Sweeper, column 7, rows 2 to 4
+        "wait 0.01\nstate " + swept + "\n"
+        "key Right\nkey Right\nkey Enter\n"             // Submarine, column 9
+        "key Right\nkey Enter\n"                        // Spy Ship, column 10
+        "key Right\nkey Enter\n"                        // Patrol Boat, column 11
+        "key Down\nkey Down\nkey Enter\n";              // first mine, column 11 row 4
+    for (int mine = 2; mine <= 8; ++mine) script += "key Down\nkey Enter\n";
+    HeadlessSetScript(script + PastTheEnd);
+    const double start = SecondsSinceMidnight();
+    PlacePlayerFleet();
+    // With sound off the sweep still pauses 0.3 s before it and per cell.
+    EXPECT_GE(SecondsSinceMidnight() - start, 0.3 + 15 * 0.3 - 0.06);
+
+    // Offered after the Cruiser at the top edge, the Mine Sweeper keeps one cell clear.
+    const Json atOffer = ReadStateFile(offered);
+    EXPECT_EQ(atOffer["currentItem"].Int(), 5);
+    EXPECT_EQ(atOffer["originX"].Int(), 31);
+    EXPECT_EQ(atOffer["originY"].Int(), 60);
+    EXPECT_EQ(atOffer["itemX"].Int(), 88);
+    EXPECT_EQ(atOffer["itemY"].Int(), 60);
+    EXPECT_EQ(atOffer["maxX"].Int(), 259);
+    EXPECT_EQ(atOffer["maxY"].Int(), 326);
+    EXPECT_EQ(atOffer["sweepFrameX"].Int(), 88);
+    EXPECT_EQ(atOffer["sweepFrameY"].Int(), 60);
+
+    const Json afterSweep = ReadStateFile(swept);
+    EXPECT_EQ(afterSweep["currentItem"].Int(), 6);
+    EXPECT_EQ(afterSweep["sweepFrameX"].Int(), 126) << "the frame followed the ship";
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(gs.grids[1][7][r], 5) << "Mine Sweeper row " << r;
+    EXPECT_EQ(gs.playerShipDamage[5], 0) << "the sweep does not harm the Mine Sweeper";
+    EXPECT_EQ(gs.computerHits, 0);
+    EXPECT_EQ(gs.grids[2][8][5], Spent);
+    EXPECT_EQ(gs.grids[2][7][3], Spent);
+    EXPECT_EQ(gs.grids[1][8][5], Spent) << "a swept cell of the area is spent for the player too";
+    EXPECT_EQ(gs.grids[2][12][12], 13) << "a mine outside the area stays";
+    EXPECT_EQ(gs.pendingMineCount, 0);
+    EXPECT_EQ(gs.sweepMode, 0);
+
+    EXPECT_EQ(gs.screenPhase, 18);
+    EXPECT_EQ(gs.currentItem, 19);
+    for (int mine = 1; mine <= 8; ++mine) EXPECT_EQ(gs.grids[1][11][3 + mine], 10 + mine) << "mine " << mine;
+}
+
+TEST_F(PlacementInProcess, MovingSpyShipModePlacesOnlyTheSpyShip) {
+    // The move has lifted the spy ship off (5, 5)-(5, 6) already.
+    gs.movingSpyShip = 1;
+    gs.currentItem = 7;
+    gs.side = 1;
+    gs.spyShipX = 12 + 19 * 4;
+    gs.spyShipY = 41 + 19 * 4;
+    gs.spyShipOrientation = 1;
+    gs.screenPhase = 19;
+    gs.grids[1][1][1] = 1;  // something else of the fleet
+    LayComputerMine(1, 7, 5);  // under the spy ship's new second cell
+    HeadlessSetScript(std::string("key Right\nkey Space\nkey Enter\n") + PastTheEnd);
+    PlacePlayerFleet();
+
+    EXPECT_EQ(gs.currentItem, 7);
+    EXPECT_EQ(gs.screenPhase, 19) << "the battle's phase is kept";
+    EXPECT_EQ(gs.spyShipX, 12 + 19 * 5);
+    EXPECT_EQ(gs.spyShipY, 41 + 19 * 4);
+    EXPECT_EQ(gs.spyShipOrientation, 2);
+    EXPECT_EQ(gs.grids[1][6][5], 7);
+    EXPECT_EQ(gs.grids[1][7][5], Spent) << "the computer mine under it went off";
+    EXPECT_EQ(gs.playerShipDamage[7], 1);
+    EXPECT_EQ(gs.grids[2][7][5], Spent);
+    EXPECT_EQ(0, std::memcmp(gs.spyShipBackground.data(), gs.objectBackground.data(), SpyShipBackgroundBytes));
+    // The saved background is the board under the horizontal spy ship: 36 x 17.
+    EXPECT_EQ(gs.spyShipBackground[0] | gs.spyShipBackground[1] << 8, 36);
+    EXPECT_EQ(gs.spyShipBackground[2] | gs.spyShipBackground[3] << 8, 17);
+}
+
+}  // namespace
