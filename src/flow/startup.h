@@ -11,4 +11,6 @@ void DrawEmptyBoards();
 enum class FatalMessage { MissingFile, DamagedFile, NoMouse, NoVga };
 // The first column of a line of this length centred in a text box.
 int CentredColumn(int boxColumn, int boxWidth, int length);
+// The message drawn on the text screen, without ending the program.
+void DrawFatalMessage(FatalMessage which, const std::string& fileName = "");
 [[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName = "");

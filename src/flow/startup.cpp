@@ -1,0 +1,305 @@
+#include "flow/startup.h"
+
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "combat/help_panel.h"
+#include "combat/mines.h"
+#include "combat/score_panel.h"
+#include "flow/game_state.h"
+#include "flow/turn_loop.h"
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "setup/placement_check.h"
+#include "setup/player_placement.h"
+#include "text/text.h"
+#include "ui/mouse.h"
+
+namespace {
+
+std::int32_t Packed(const ColourEntry& c) { return 65536 * c.blue + 256 * c.green + c.red; }
+
+constexpr std::array<ColourEntry, 16> DefaultColourTable = {{
+    {0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},  {44, 34, 7},
+    {63, 63, 63}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {9, 38, 5},   {21, 63, 63},
+    {63, 21, 21}, {21, 63, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+
+void SetDefaultPalette() {
+    for (int entry : {0, 2, 4, 5, 6, 10}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    for (int k = 0; k < 16; ++k) gs.defaultColours[k] = DefaultColourTable[k];
+    for (int k = 0; k < 16; ++k) gs.currentColours[k] = gs.defaultColours[k];
+    SetPaletteEntry(13, Packed(DefaultColourTable[13]));
+    // The original relied on the adapter's standard palette for the other
+    // entries; set them from the table so every platform shows the same.
+    for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    SetBorderColour(2);
+}
+
+void CheckVideoAdapter() {
+    if (DetectVideoAdapter() != 3) ShowFatalMessage(FatalMessage::NoVga);
+}
+
+void ResetMouseDriver() {
+    int function = 0, buttons = 0, c = 0, d = 0;
+    MouseDriverCall(function, buttons, c, d);
+    if (buttons == 0 && MousePresent() < 1) ShowFatalMessage(FatalMessage::NoMouse);
+    MouseSetSensitivity(gs.mouseSensitivity, 2 * gs.mouseSensitivity);
+}
+
+void PositionMouseForNewGame() {
+    MouseSetPosition(0, 0);
+    MouseShow();
+    MouseSetRange(344, 626, 41, 399);
+    MouseSetPosition(485, 220);
+    MouseHide();
+}
+
+void ReadQuietSwitch() { gs.soundOn = CommandLineText() == "Q" ? 0 : 1; }
+
+void RequireFile(const std::string& name) {
+    if (!FileExists(name)) ShowFatalMessage(FatalMessage::MissingFile, name);
+}
+
+void LoadDataFile(const std::string& name, std::span<std::uint8_t> destination) {
+    switch (LoadBinary(name, destination)) {
+        case LoadResult::Ok: return;
+        case LoadResult::Missing: ShowFatalMessage(FatalMessage::MissingFile, name);
+        case LoadResult::Damaged: ShowFatalMessage(FatalMessage::DamagedFile, name);
+    }
+}
+
+void LoadDataFiles() {
+    RequireFile("DRMVL.SH1");
+    RequireFile("DRMVL.SH2");
+    RequireFile("DRMVL.IMG");
+    LoadDataFile("DRMVL.IMG", gs.ImageBank);
+    RequireFile("DRMVL.FNT");
+    LoadDataFile("DRMVL.FNT", gs.FontBank);
+}
+
+void ResetCounters() {
+    gs.side = 1;
+    gs.playerShotsPerTurn = 1;
+    gs.computerShotsPerTurn = 1;
+    gs.turn = 1;
+    gs.shotsTaken = 0;
+    gs.restartRequested = 0;
+    gs.playerSinks = gs.computerSinks = 0;
+    gs.playerHits = gs.computerHits = 0;
+    gs.playerMisses = gs.computerMisses = 0;
+    for (int side = 1; side <= 2; ++side)
+        for (int figure = 1; figure <= 6; ++figure) gs.panelCache[side][figure] = 300;
+    gs.huntedClass = 0;
+    gs.targetFound = 0;
+    gs.searchStarted = 0;
+    gs.newHighScoreRank = 0;
+    gs.targetCursorActive = 0;
+}
+
+void StartSearch(i16 col, i16 row) {
+    gs.previousCol = gs.searchStartCol = col;
+    gs.previousRow = gs.searchStartRow = row;
+}
+
+void ChooseSearchPattern() {
+    gs.searchPattern = static_cast<i16>(Random() * 6 + 1);
+    gs.searchStepCol = gs.searchStepRow = 1;
+    StartSearch(1, 1);
+    if (gs.searchPattern == 5) StartSearch(15, 19);
+    if (gs.searchPattern == 6) {
+        StartSearch(8, 10);
+        gs.spiralLeg = 1;
+        gs.spiralLength[2] = -1;
+        gs.spiralLength[3] = gs.spiralLength[4] = gs.spiralLength[5] = 0;
+        for (int leg = 1; leg <= 5; ++leg) gs.spiralSteps[leg] = 0;
+    }
+}
+
+void ClearShipsAndGrids() {
+    for (int k = 1; k <= 8; ++k) {
+        gs.computerShipDamage[k] = gs.playerShipDamage[k] = 0;
+        gs.lastShotHit[k] = gs.trackDirection[k] = 0;
+        gs.playerMineX[k] = gs.playerMineY[k] = 0;
+        gs.pendingMines[k] = PendingMine{};
+        gs.computerMineX[k] = gs.computerMineY[k] = 0;
+    }
+    for (int side = 1; side <= 2; ++side)
+        for (int c = 1; c <= 16; ++c)
+            for (int r = 1; r <= 20; ++r) gs.grids[side][c][r] = (c == 16 || r == 20) ? Spent : Water;
+}
+
+void DrawBoard(int shift) {
+    DrawBox(10 + shift, 39, 296 + shift, 401, 14);
+    DrawBox(11 + shift, 40, 295 + shift, 400, 14);
+    FillBox(12 + shift, 41, 294 + shift, 399, 9);
+    for (int k = 0; k <= 17; ++k) {
+        if (k < 14) {
+            DrawLine(29 + shift + 19 * k, 41, 29 + shift + 19 * k, 399, 14);
+            DrawLine(30 + shift + 19 * k, 41, 30 + shift + 19 * k, 399, 14);
+        }
+        // The right board's horizontal lines run two pixels further, over its frame.
+        const int right = shift == 0 ? 294 : 628;
+        DrawLine(12 + shift, 58 + 19 * k, right, 58 + 19 * k, 14);
+        DrawLine(12 + shift, 59 + 19 * k, right, 59 + 19 * k, 14);
+    }
+}
+
+// Fatal message layout: shadow and box of full blocks, centred lines.
+struct MessageLayout {
+    int shadowFirstRow, shadowLastRow, shadowWidth, shadowColumn;
+    int boxFirstRow, boxLastRow, boxWidth, boxColumn;
+    int cursorRow;
+    std::vector<std::string> lines;
+};
+
+MessageLayout LayoutFor(FatalMessage which, const std::string& fileName) {
+    switch (which) {
+        case FatalMessage::MissingFile:
+            return {2, 6, 44, 18, 3, 5, 40, 20, 10, {"Required file " + fileName + " Not found."}};
+        case FatalMessage::DamagedFile:
+            return {2, 6, 44, 18, 3, 5, 40, 20, 10, {"Required file " + fileName + " is damaged."}};
+        case FatalMessage::NoMouse:
+            return {2, 7, 44, 18, 3, 6, 40, 20, 11,
+                    {"No mouse driver detected.", "Sorry, DRUMVALLOR requires a mouse."}};
+        case FatalMessage::NoVga:
+            break;
+    }
+    return {2, 8, 64, 8, 3, 7, 60, 10, 11,
+            {"VGA video adaptor and monitor not detected.", "Sorry, DRUMVALLOR requires a VGA video adapter",
+             "and moniter supporting 640 x 480 x 16."}};
+}
+
+void FillBlocks(int firstRow, int lastRow, int column, int width, int colour) {
+    SetTextColours(colour, 0, 0);
+    const std::string blocks(static_cast<std::size_t>(width), static_cast<char>(219));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        SetTextCursor(row, column);
+        PrintText(blocks);
+    }
+}
+
+}  // namespace
+
+int CentredColumn(int boxColumn, int boxWidth, int length) {
+    return boxColumn + static_cast<int>(std::nearbyint((boxWidth - length) / 2.0));
+}
+
+void DrawEmptyBoards() {
+    DrawBoard(0);
+    DrawBoard(332);
+}
+
+void DrawFatalMessage(FatalMessage which, const std::string& fileName) {
+    const MessageLayout m = LayoutFor(which, fileName);
+    SetTextMode();
+    SetTextColours(3, 0, 0);
+    ClearScreen();
+    FillBlocks(m.shadowFirstRow, m.shadowLastRow, m.shadowColumn, m.shadowWidth, 8);
+    FillBlocks(m.boxFirstRow, m.boxLastRow, m.boxColumn, m.boxWidth, 4);
+    const bool highlightName = which == FatalMessage::MissingFile || which == FatalMessage::DamagedFile;
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        const int row = 4 + static_cast<int>(i);
+        const int column = CentredColumn(m.boxColumn, m.boxWidth, static_cast<int>(m.lines[i].size()));
+        SetTextColours(7, 4, 0);
+        SetTextCursor(row, column);
+        PrintText(m.lines[i]);
+        if (highlightName) {
+            SetTextColours(15, 4, 0);
+            SetTextCursor(row, column + 14);
+            PrintText(fileName);
+        }
+    }
+    SetTextColours(3, 0, 0);
+    SetTextCursor(m.cursorRow, 1);
+}
+
+[[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName) {
+    for (const std::string& line : LayoutFor(which, fileName).lines) std::cerr << line << '\n';
+    DrawFatalMessage(which, fileName);
+    TheBackend().HoldTextScreen();
+    EndProgram(1);
+}
+
+void SetUpNewGame() {
+    CheckVideoAdapter();                               // S1
+    SetGraphicsMode();                                 // S2
+    SetDrawColour(15);
+    SetPaletteEntry(1, 0);
+    LocateRomFonts();                                  // S3
+    gs.romFont = gs.currentFont;
+    ResetMouseDriver();                                // S4
+    PositionMouseForNewGame();                         // S5
+    if (gs.startupDone == 0) {                         // S6
+        ReadQuietSwitch();                             // S7
+        LoadDataFiles();                               // S8 to S10
+        SetDefaultPalette();                           // S11
+        gs.mouseSensitivity = 8;                       // S12
+        MouseSetSensitivity(8, 16);
+    }
+    ClearScreen();                                     // S13
+    ResetCounters();
+    ChooseSearchPattern();                             // S14
+    SetMenuPointer();                                  // S15
+    ClearShipsAndGrids();
+    // S16: the title screen and its name entry come with a later piece of
+    // work; until then the name stays empty and the game goes on.
+    gs.gameOptions = gs.optionSettings;                // S17
+    gs.submarineSubmerged = 0;
+    gs.movingSpyShip = 0;
+    gs.highScoreMade = 0;
+    DrawEmptyBoards();                                 // S18
+    gs.aimX = 477;                                     // S19
+    gs.aimY = 212;
+    gs.targetOriginX = 344;
+    gs.targetOriginY = 41;
+    gs.splashColours = {0, 15, 11, 15, 7, 15};
+    gs.soundLabel = gs.soundOn == 1 ? "On " : "Off";
+    gs.helpPanelMode = 1;
+    DrawStatusArea();
+}
+
+void RunProgram() {
+    gs.authorCredit = "Harbour Admiral";      // 15 characters
+    gs.makerCredit = "Keelson Games";         // 13
+    gs.datedCredit = "Copyright (c) 1991";    // 18
+    gs.titleText = "DRUMVALLOR";
+    gs.versionText = "Version 2.3";
+    SeedRandom(SeedGiven() ? static_cast<double>(GivenSeed()) : SecondsSinceMidnight());
+    gs.optionSettings = GameOptions{};
+
+    for (;;) {
+        PlayMusic("MF");
+        SetUpNewGame();
+        if (gs.restartRequested == 1) continue;
+        // Islands come with a later piece of work; the option cannot be
+        // switched on before the Game Options menu exists.
+        PlaceComputerFleet();
+        LayComputerMines();
+        MouseShow();
+        MouseSetRange(0, 639, 0, 479);
+        MouseSetPosition(320, 240);
+        MouseHide();
+        PlacePlayerFleet();
+        if (gs.restartRequested == 1) continue;
+        DrawScoreHeadings();
+        gs.screenPhase = 19;
+        gs.turn = 1;
+        gs.shotsTaken = 0;
+        DrawScorePanel();
+        MouseShow();
+        MouseSetRange(344, 626, 41, 399);
+        MouseSetPosition(485, 220);
+        SetTargetPointer();
+        gs.targetCursorActive = 1;
+        WaitMouseRelease();
+        gs.helpPanelMode = 3;
+        DrawHelpPanel();
+        RunTurnLoop();
+        MouseHide();
+    }
+}
