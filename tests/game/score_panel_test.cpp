@@ -68,6 +68,8 @@ struct FigureCase {
     int x;       // where the text must start
 };
 
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.what; }
+
 // Text x = base + field start + (field width - 6 x length) / 2, truncated;
 // base 347 for the player, 15 for the computer.
 const FigureCase FigureCases[] = {
