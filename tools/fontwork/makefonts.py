@@ -60,6 +60,20 @@ def bold_down(ink, limit=15):
     return ink | {(r + 1, c) for r, c in ink if r + 1 <= limit}
 
 
+def bold_keeping_gaps(ink, dr, dc, limit_r=15, limit_c=7):
+    """Grow every stroke by one pixel toward (dr, dc), but never close a
+    one-pixel gap: the dot of an i stays apart from its stem."""
+    out = set(ink)
+    for r, c in ink:
+        t = (r + dr, c + dc)
+        if t[0] > limit_r or t[1] > limit_c or t in ink:
+            continue
+        if (r + 2 * dr, c + 2 * dc) in ink:
+            continue
+        out.add(t)
+    return out
+
+
 def bold_stems(ink, limit=7):
     """Thicken only the vertical strokes: the thick-and-thin of a display face."""
     stem = {(r, c) for r, c in ink if (r - 1, c) in ink or (r + 1, c) in ink}
@@ -114,6 +128,8 @@ def fit_columns(ink, width=8):
 SANS = load_set('sans_base.txt')
 THIN = load_set('thin_base.txt')
 THICK_CAPS = load_set('thick_title.txt')
+SCRIPT_LOWER = load_set('script_lower.txt')
+TALL_CAPS = load_set('tall_caps.txt')
 
 
 def cap_of(ch):
@@ -132,11 +148,15 @@ def bold(ch):
 
 
 def tallcaps(ch):
-    rows = SANS[cap_of(ch)]
+    if ch == '_':
+        return {(14, c) for c in range(7)}
+    rows = TALL_CAPS.get(cap_of(ch)) or SANS[cap_of(ch)]
     # caps are 9 rows; doubling five stem rows makes them 14 rows tall
-    ink = pixels(rows[:9], 0, centred_left(rows, 7), duplicating({1, 3, 5, 6, 7}))
-    if len(rows) > 9:  # tails of , ; _ | sit just under the baseline
-        ink |= pixels(rows[9:], 14, centred_left(rows, 7), lambda r: [min(r, 0)])
+    # row 0 stays blank so that the credit badge's five-layer shadow clears
+    # the top of its box
+    ink = pixels(rows[:9], 1, centred_left(rows, 7), duplicating({1, 3, 5, 6, 7}))
+    if len(rows) > 9:  # the tails of , ; _ | get one row under the baseline
+        ink |= pixels(rows[9:], 15, centred_left(rows, 7), lambda r: [0] if r == 0 else [])
     ink = bold_right(ink, limit=6 if width_of(rows) >= 7 else 7)
     return fit_rows(ink, 0, 14)
 
@@ -195,16 +215,16 @@ def thick(ch):
     if ch in THICK_CAPS:
         return pixels(THICK_CAPS[ch])
     rows = SANS[ch]
-    # 12 drawn rows become 14 (one more in the upper and the x-height part),
-    # then every stroke is doubled right and down
-    ink = pixels(rows, 1, centred_left(rows, 7), duplicating({1, 6}))
-    ink = bold_down(bold_right(ink))
-    if ch.isdigit():
-        return fit_rows(ink, 1, 12)
+    # every stroke doubled right and down: ascenders end on rows 1..10
+    # like the drawn capitals
+    ink = pixels(rows, 1, centred_left(rows, 7))
+    ink = bold_keeping_gaps(bold_keeping_gaps(ink, 0, 1), 1, 0)
     return fit_rows(ink, 1, 15)
 
 
 def script(ch):
+    if ch in SCRIPT_LOWER:
+        return fit_rows(pixels(SCRIPT_LOWER[ch]), 0, 13)
     rows = SANS[ch]
     for slope in (0.25, 0.17, 0.12, 0.0):
         ink = set()
