@@ -130,6 +130,7 @@ THIN = load_set('thin_base.txt')
 THICK_CAPS = load_set('thick_title.txt')
 SCRIPT_LOWER = load_set('script_lower.txt')
 TALL_CAPS = load_set('tall_caps.txt')
+DELUX_LETTERS = load_set('delux_letters.txt')
 
 
 def cap_of(ch):
@@ -167,18 +168,15 @@ def thin8x8(ch):
 
 
 def delux(ch):
-    rows = SANS[cap_of(ch)]
-    small = ch.islower()
-    if small:
-        ink = pixels(rows[:9], 4, 0, dropping({2, 6}))
-        top, base = 4, 10
-    else:
-        ink = pixels(rows, 2, 0)
-        top, base = 2, 10
-    ink = bold_stems(ink, limit=9)
-    ink = add_serifs(ink, top, base)
-    ink = fit_columns(centre_ink(ink))
-    return fit_rows(ink, 2, 10)
+    if ch in DELUX_LETTERS:
+        rows = DELUX_LETTERS[ch]
+        top = 10 - len(rows) + 1          # capitals from row 2, small ones from row 4
+        return fit_columns(centre_ink(pixels(rows, top)))
+    rows = SANS[ch]
+    ink = pixels(rows, 2, 0)
+    if ch not in '.,:;':                  # dots are already two pixels square
+        ink = bold_stems(ink, limit=9)
+    return fit_rows(fit_columns(centre_ink(ink)), 2, 10)
 
 
 def centre_ink(ink):
