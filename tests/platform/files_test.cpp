@@ -33,7 +33,10 @@ protected:
         MachineTest::SetUp();
         SetDataFolder(folder.Path());
     }
-    void TearDown() override { ResetDataFolder(); }
+    void TearDown() override {
+        ResetDataFolder();
+        MachineTest::TearDown();
+    }
     TempFolder folder;
 };
 

@@ -76,8 +76,7 @@ TEST(SaveRect, PlanesInOrderWithTheLeftmostPixelInTheTopBit) {
 
 TEST(SaveRect, SeventeenPixelsTakeThreeBytesAPlaneRowTheLastUsingItsTopBit) {
     FreshMachine();
-    FillBox(200, 10, 216, 10, 0);
-    SetPixel(216, 10, 15);  // the seventeenth pixel, in all four planes
+    FillBox(216, 10, 230, 10, 15);  // the seventeenth pixel and those right of the rectangle
     Bytes buffer(static_cast<std::size_t>(ImageSize(17, 1)), 0xAA);
     ASSERT_EQ(buffer.size(), 4u + 4u * 3u);
     ASSERT_TRUE(SaveRect(200, 10, 216, 10, buffer));

@@ -39,7 +39,10 @@ protected:
         MachineTest::SetUp();
         InstallBackend(&clock);
     }
-    void TearDown() override { FreshMachine(); }
+    void TearDown() override {
+        MachineTest::TearDown();
+        FreshMachine();
+    }
     ClockBackend clock;
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "flow/game_state.h"
@@ -16,9 +18,38 @@ inline void FreshMachine(const Options& options = Options{}) {
     gs = GameState{};
 }
 
+// A test whose code ends the program (EndProgram, the end of a script) would
+// otherwise leave with status 0 and look passed. While the guard is up, any
+// exit turns into a failure; death tests that expect an exit lower it first.
+inline bool& ExitGuardUp() {
+    static bool up = false;
+    return up;
+}
+
+inline void RaiseExitGuard() {
+    static const bool registered = [] {
+        std::atexit([] {
+            if (ExitGuardUp()) {
+                std::fputs("The program was ended inside a test that does not expect it\n", stderr);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+        return true;
+    }();
+    (void)registered;
+    ExitGuardUp() = true;
+}
+
+inline void AllowExit() { ExitGuardUp() = false; }
+
 class MachineTest : public ::testing::Test {
 protected:
-    void SetUp() override { FreshMachine(); }
+    void SetUp() override {
+        FreshMachine();
+        RaiseExitGuard();
+    }
+    void TearDown() override { AllowExit(); }
 };
 
 struct Pixel {
