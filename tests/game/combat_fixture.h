@@ -11,6 +11,7 @@
 #include "flow/game_state.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "support/machine_fixture.h"
 
 inline void ClearGrids() {
     for (int side = 1; side <= 2; ++side) {
@@ -24,8 +25,7 @@ inline void ClearGrids() {
 }
 
 inline void FreshGame() {
-    ResetMachine();
-    gs = GameState{};
+    FreshMachine();
     ClearGrids();
     const i16 sizes[9] = {0, 10, 4, 4, 3, 3, 3, 2, 2};
     for (int k = 1; k <= 8; ++k) gs.shipSize[k] = sizes[k];
@@ -72,7 +72,10 @@ inline std::vector<SoundEvent> TonesOnly() {
     return tones;
 }
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public MachineTest {
 protected:
-    void SetUp() override { FreshGame(); }
+    void SetUp() override {
+        MachineTest::SetUp();
+        FreshGame();
+    }
 };
