@@ -129,6 +129,7 @@ SANS = load_set('sans_base.txt')
 THIN = load_set('thin_base.txt')
 THICK_CAPS = load_set('thick_title.txt')
 SCRIPT_LOWER = load_set('script_lower.txt')
+SCRIPT_CAPS = load_set('script_caps.txt')
 TALL_CAPS = load_set('tall_caps.txt')
 DELUX_LETTERS = load_set('delux_letters.txt')
 
@@ -223,6 +224,8 @@ def thick(ch):
 def script(ch):
     if ch in SCRIPT_LOWER:
         return fit_rows(pixels(SCRIPT_LOWER[ch]), 0, 13)
+    if ch in SCRIPT_CAPS:
+        return fit_rows(pixels(SCRIPT_CAPS[ch]), 0, 13)
     rows = SANS[ch]
     for slope in (0.25, 0.17, 0.12, 0.0):
         ink = set()
