@@ -8,7 +8,6 @@
 namespace {
 
 std::uint64_t mouseReads = 0;
-bool mouseReadsNoted = false;
 std::string (*stateWriter)() = nullptr;
 
 }  // namespace
@@ -22,13 +21,9 @@ double MachineNow() { return TheBackend().Now(); }
 void MachineWaitUntil(double t) { TheBackend().WaitUntil(t); }
 void PointerChanged() { TheBackend().FrameChanged(); }
 
-void NoteMouseRead() {
-    ++mouseReads;
-    mouseReadsNoted = true;
-}
+void NoteMouseRead() { ++mouseReads; }
 
 std::uint64_t MouseReadCount() { return mouseReads; }
-bool MouseReadsNoted() { return mouseReadsNoted; }
 
 void SetStateWriter(std::string (*writer)()) { stateWriter = writer; }
 std::string WriteState() { return stateWriter ? stateWriter() : "{}"; }

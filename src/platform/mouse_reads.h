@@ -5,6 +5,3 @@
 #include <cstdint>
 
 std::uint64_t MouseReadCount();
-// Whether NoteMouseRead has been called at all in this process; until it is,
-// the script counts any mouse poll as a read.
-bool MouseReadsNoted();

@@ -151,14 +151,11 @@ bool ParseScriptLine(const std::string& raw, int lineNumber, std::deque<ScriptCo
 ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks)
     : source_(std::move(source)), hooks_(std::move(hooks)) {}
 
-bool ScriptRunner::PreviousInputTaken(PollKind kind, double now) const {
+bool ScriptRunner::PreviousInputTaken(double now) const {
     switch (awaiting_) {
         case Awaiting::Nothing: return true;
         case Awaiting::KeyTaken: return TheKeyboard().Empty();
-        case Awaiting::MouseRead:
-            // Until the mouse driver reports its reads, a later mouse poll stands for one.
-            if (!MouseReadsNoted()) return kind == PollKind::Mouse;
-            return MouseReadCount() > mouseReadsAtDelivery_;
+        case Awaiting::MouseRead: return MouseReadCount() > mouseReadsAtDelivery_;
         case Awaiting::WaitOver: return now >= waitEnd_;
     }
     return true;
@@ -181,7 +178,7 @@ bool ScriptRunner::FetchCommands() {
 
 void ScriptRunner::OnInputPoll(PollKind kind, double now) {
     if (kind == PollKind::Clock) return;
-    while (PreviousInputTaken(kind, now)) {
+    while (PreviousInputTaken(now)) {
         awaiting_ = Awaiting::Nothing;
         if (pending_.empty() && !FetchCommands()) {
             hooks_.exit(0);

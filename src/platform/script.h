@@ -51,7 +51,7 @@ public:
     int LinesRead() const { return lineNumber_; }
 
 private:
-    bool PreviousInputTaken(PollKind kind, double now) const;
+    bool PreviousInputTaken(double now) const;
     bool FetchCommands();  // false at the end of the script
     void CarryOut(const ScriptCommand& command, double now);
     void WriteOutput(const std::string& path, const std::string& text) const;
