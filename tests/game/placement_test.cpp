@@ -488,3 +488,152 @@ TEST_F(PlacementInProcess, MovingSpyShipModePlacesOnlyTheSpyShip) {
 }
 
 }  // namespace
+
+// ---- The play screen around a full-screen page -----------------------------------------
+
+#include "combat/help_panel.h"
+#include "combat/score_panel.h"
+#include "flow/image_bank.h"
+#include "flow/turn_loop.h"
+#include "text/text.h"
+
+namespace {
+
+class PageTest : public PlacementInProcess {
+protected:
+    // A battle under way: both panels drawn, a ship sunk on each side.
+    void PlayABattle() {
+        gs.grids[2][3][3] = gs.grids[2][3][4] = 8;
+        gs.computerShipX[8] = 344 + 38;
+        gs.computerShipY[8] = 41 + 38;
+        gs.computerShipVertical[8] = 1;
+        gs.grids[1][1][1] = gs.grids[1][1][2] = 8;
+        gs.searchPattern = 2;
+        gs.previousCol = gs.previousRow = gs.searchStartCol = gs.searchStartRow = 1;
+        gs.originX = 12;
+        gs.originY = 41;
+        for (auto& side : gs.panelCache) side.fill(300);
+        gs.helpPanelMode = 3;
+        DrawStatusArea();
+        DrawScoreHeadings();
+        gs.screenPhase = 19;
+        gs.turn = 1;
+        DrawScorePanel();
+        for (int row : {3, 4}) {
+            gs.turn = 1;
+            gs.shotsTaken = 0;
+            gs.mouseX = 344 + 38 + 9;
+            gs.mouseY = static_cast<i16>(41 + 19 * (row - 1) + 9);
+            PlayerFiresOneShot();
+        }
+        for (int shot = 0; shot < 60 && gs.computerSinks == 0; ++shot) {
+            gs.turn = 2;
+            gs.shotsTaken = 0;
+            ComputerFiresOneShot();
+        }
+        ASSERT_EQ(gs.playerSinks, 1);
+        ASSERT_EQ(gs.computerSinks, 1);
+        gs.turn = 1;
+        gs.shotsTaken = 0;
+        DrawScorePanel();
+    }
+
+    static void PageOver() {
+        SaveScreenForPage();
+        ClearScreen();
+        FillBox(0, 0, 639, 479, 6);  // the page
+    }
+};
+
+TEST_F(PageTest, BattleScreenComesBackWholeAfterAPage) {
+    PlayABattle();
+    const std::vector<std::uint8_t> before = ScreenCopy();
+    const std::int32_t entry3 = GetPaletteEntry(3), entry13 = GetPaletteEntry(13);
+    PageOver();
+    const i16 item = gs.currentItem, x = gs.itemX, y = gs.itemY, orientation = gs.orientation;
+    RestoreScreenAfterPage();
+    const std::vector<std::uint8_t> after = ScreenCopy();
+    int differing = 0;
+    // The dimmed computer panel is drawn again with the shots taken of the
+    // turn in force, so only its Shots Left figure may read differently.
+    auto computerShotsLeft = [](std::size_t i) {
+        const std::size_t x = i % 640, y = i / 640;
+        return x >= 15 + 244 && x <= 15 + 252 && y >= 27 && y <= 43;
+    };
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i] && !computerShotsLeft(i)) {
+            if (++differing <= 10)
+                ADD_FAILURE() << "pixel " << i % 640 << "," << i / 640 << " was " << int(before[i]) << ", is " << int(after[i]);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(GetPaletteEntry(3), entry3);
+    EXPECT_EQ(GetPaletteEntry(13), entry13);
+    EXPECT_EQ(gs.turn, 1);
+    EXPECT_EQ(gs.currentItem, item);
+    EXPECT_EQ(gs.itemX, x);
+    EXPECT_EQ(gs.itemY, y);
+    EXPECT_EQ(gs.orientation, orientation);
+    // Both tallies are there: the player's Patrol Boat below the left board,
+    // the computer's below the right one.
+    EXPECT_GT(CountColour(9, 0, 402, 230, 475), 0);
+    EXPECT_LT(CountColour(9, 19 * 8 - 36, 402, 19 * 8 - 36 + 16, 437), 17 * 36);
+    EXPECT_LT(CountColour(9, 19 * 8 + 373, 402, 19 * 8 + 373 + 16, 437), 17 * 36);
+}
+
+TEST_F(PageTest, PlacementScreenComesBackWithItsPrompt) {
+    gs.screenPhase = 5;
+    gs.helpPanelMode = 1;
+    DrawStatusArea();
+    FillBox(100, 100, 140, 140, 4);  // something on the left board
+    FillBox(400, 300, 420, 320, 12);  // and on the right one
+    PageOver();
+    RestoreScreenAfterPage();
+    EXPECT_EQ(CountColour(4, 100, 100, 140, 140), 41 * 41);
+    EXPECT_EQ(CountColour(12, 400, 300, 420, 320), 21 * 21);
+    EXPECT_EQ(CountColour(6, 0, 0, 639, 479), 0) << "nothing of the page is left";
+    const std::vector<std::uint8_t> restored = ScreenCopy();
+
+    // The prompt reads "Place your Mine Sweeper...": the same as drawing it afresh.
+    ClearScreen();
+    SelectFont("BOLD");
+    for (auto [text, x] : {std::pair<std::string, int>{"Place your", 21}, {"Mine Sweeper...", 120}}) {
+        DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
+        DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
+        DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
+    }
+    int ink = 0, differing = 0;
+    for (int yy = 0; yy < 38; ++yy)
+        for (int xx = 0; xx < 300; ++xx) {
+            const int expected = GetPixel(xx, yy);
+            ink += expected != 0;
+            differing += restored[static_cast<std::size_t>(yy * 640 + xx)] != expected;
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(PageTest, GameOverScreenMarksTheDefeatedFleet) {
+    struct Case {
+        i16 winner;
+        int frameX, pictureX;
+    };
+    for (const Case& c : {Case{1, 342, 414}, Case{2, 10, 6}}) {
+        ClearScreen();
+        DrawEmptyBoards();
+        gs.screenPhase = 20;
+        gs.turn = c.winner;
+        PageOver();
+        RestoreScreenAfterPage();
+        const int other = c.frameX == 342 ? 10 : 342;
+        EXPECT_EQ(GetPixel(c.frameX, 39), 12) << "winner " << c.winner;
+        EXPECT_EQ(GetPixel(c.frameX + 286, 401), 12);
+        EXPECT_EQ(GetPixel(c.frameX + 1, 40), 12);
+        EXPECT_NE(GetPixel(other, 39), 12);
+        // The end-of-game picture lies below that board: putting it again with
+        // XOR clears its place.
+        PutImage(c.pictureX, 403, ImageAt(Pic::EndOfGame), PutXor);
+        EXPECT_EQ(CountColour(0, c.pictureX, 403, c.pictureX + 40, 403 + 20), 41 * 21) << "winner " << c.winner;
+    }
+}
+
+}  // namespace
