@@ -1,10 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "combat/help_panel.h"
+#include "combat/score_panel.h"
+#include "flow/image_bank.h"
+#include "flow/startup.h"
+#include "flow/state_json.h"
+#include "flow/turn_loop.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "setup/player_placement.h"
 #include "support/game_process.h"
+#include "support/machine_fixture.h"
 #include "support/scripted_game.h"
+#include "text/text.h"
 
 namespace {
 
@@ -349,17 +365,6 @@ TEST(PlacementMines, MinesSettleAgainstTheComputersGridWhenAnchored) {
 
 // ---- In the test's own machine, with options set directly -------------------------
 
-#include <fstream>
-#include <sstream>
-
-#include "flow/startup.h"
-#include "flow/state_json.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
-#include "setup/player_placement.h"
-#include "support/machine_fixture.h"
-
 namespace {
 
 // The end of a script: a wait for the reads that follow the last key, then a
@@ -407,8 +412,9 @@ TEST_F(PlacementInProcess, MineSweeperMovesWithItsFrameAndSweepsWhenAnchored) {
     LayComputerMine(1, 8, 5);  // a corner of the sweep area
     LayComputerMine(2, 7, 3);  // under the Mine Sweeper's own middle cell
     LayComputerMine(3, 12, 12);  // far away: stays
-    const std::string offered = ::testing::TempDir() + "sweeper_offered.json";
-    const std::string swept = ::testing::TempDir() + "sweeper_swept.json";
+    const std::string tag = std::to_string(getpid());
+    const std::string offered = ::testing::TempDir() + "sweeper_offered_" + tag + ".json";
+    const std::string swept = ::testing::TempDir() + "sweeper_swept_" + tag + ".json";
     std::string script =
         "key Enter\n"                                   // carrier, columns 1 and 2
         "key Right\nkey Right\nkey Enter\n"             // Drumvallor, column 3
@@ -441,6 +447,8 @@ TEST_F(PlacementInProcess, MineSweeperMovesWithItsFrameAndSweepsWhenAnchored) {
     EXPECT_EQ(atOffer["sweepFrameY"].Int(), 60);
 
     const Json afterSweep = ReadStateFile(swept);
+    std::remove(offered.c_str());
+    std::remove(swept.c_str());
     EXPECT_EQ(afterSweep["currentItem"].Int(), 6);
     EXPECT_EQ(afterSweep["sweepFrameX"].Int(), 126) << "the frame followed the ship";
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(gs.grids[1][7][r], 5) << "Mine Sweeper row " << r;
@@ -490,12 +498,6 @@ TEST_F(PlacementInProcess, MovingSpyShipModePlacesOnlyTheSpyShip) {
 }  // namespace
 
 // ---- The play screen around a full-screen page -----------------------------------------
-
-#include "combat/help_panel.h"
-#include "combat/score_panel.h"
-#include "flow/image_bank.h"
-#include "flow/turn_loop.h"
-#include "text/text.h"
 
 namespace {
 

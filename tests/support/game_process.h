@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
             }
         }
         if (out_ >= 0) close(out_);
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
     GameProcess(const GameProcess&) = delete;
@@ -122,8 +126,13 @@ private:
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0) return;
         if (pipe(fromChild) != 0) return;
+        // Each game runs in a folder of its own, so that the files it writes
+        // (the high-score table) stay out of the way of other runs.
+        char folder[] = "/tmp/drmvl-game-XXXXXX";
+        if (mkdtemp(folder) != nullptr) folder_ = folder;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!folder_.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
         posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
         posix_spawn_file_actions_addclose(&actions, toChild[1]);
@@ -162,6 +171,7 @@ private:
         }
     }
 
+    std::string folder_;
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
