@@ -56,10 +56,6 @@ def bold_right(ink, limit=7):
     return ink | {(r, c + 1) for r, c in ink if c + 1 <= limit}
 
 
-def bold_down(ink, limit=15):
-    return ink | {(r + 1, c) for r, c in ink if r + 1 <= limit}
-
-
 def bold_keeping_gaps(ink, dr, dc, limit_r=15, limit_c=7):
     """Grow every stroke by one pixel toward (dr, dc), but never close a
     one-pixel gap: the dot of an i stays apart from its stem."""
@@ -80,22 +76,11 @@ def bold_stems(ink, limit=7):
     return ink | {(r, c + 1) for r, c in stem if c + 1 <= limit}
 
 
-def duplicating(dup, extra=None):
-    """Row map that doubles the source rows in dup (and triples those in extra)."""
-    extra = extra or set()
-
+def duplicating(dup):
+    """Row map that doubles the source rows in dup."""
     def row_map(r):
-        base = sum(1 + (i in dup) + (i in extra) for i in range(r))
-        return list(range(base, base + 1 + (r in dup) + (r in extra)))
-    return row_map
-
-
-def dropping(drop):
-    """Row map that leaves out the source rows in drop."""
-    def row_map(r):
-        if r in drop:
-            return []
-        return [r - sum(1 for d in drop if d < r)]
+        base = sum(1 + (i in dup) for i in range(r))
+        return list(range(base, base + 1 + (r in dup)))
     return row_map
 
 
@@ -153,9 +138,8 @@ def tallcaps(ch):
     if ch == '_':
         return {(14, c) for c in range(7)}
     rows = TALL_CAPS.get(cap_of(ch)) or SANS[cap_of(ch)]
-    # caps are 9 rows; doubling five stem rows makes them 14 rows tall
-    # row 0 stays blank so that the credit badge's five-layer shadow clears
-    # the top of its box
+    # 9-row capitals with five stem rows doubled are 14 rows tall; they start
+    # on row 1 so that the credit badge's five-layer shadow clears its box
     ink = pixels(rows[:9], 1, centred_left(rows, 7), duplicating({1, 3, 5, 6, 7}))
     if len(rows) > 9:  # the tails of , ; _ | get one row under the baseline
         ink |= pixels(rows[9:], 15, centred_left(rows, 7), lambda r: [0] if r == 0 else [])
@@ -187,27 +171,6 @@ def centre_ink(ink):
     right = max(c for _, c in ink)
     shift = (8 - (right - left + 1)) // 2 - left
     return {(r, c + shift) for r, c in ink}
-
-
-def add_serifs(ink, top, base):
-    """Short feet on stems that end on the cap line or the baseline."""
-    out = set(ink)
-    for row, toward in ((top, 1), (base, -1)):
-        cols = sorted(c for r, c in ink if r == row)
-        runs = []
-        for c in cols:
-            if runs and runs[-1][1] == c - 1:
-                runs[-1][1] = c
-            else:
-                runs.append([c, c])
-        for a, b in runs:
-            if b - a + 1 > 3:
-                continue
-            if not all((row + toward, c) in ink for c in range(a, b + 1)):
-                continue
-            out.add((row, a - 1))
-            out.add((row, b + 1))
-    return out
 
 
 def thick(ch):
@@ -255,10 +218,10 @@ FONTS = [
     ('TALLCAPS', tallcaps, 'Tall capitals; lower-case letters are drawn as capitals.'),
     ('SANSERIF', sanserif, 'Clean sans serif, ink on rows 0..11.'),
     ('THIN8X8', thin8x8, 'Narrow face, at most 5 columns, capitals on rows 3..9.'),
-    ('DELUX', delux, 'Display face with serifs and small capitals, rows 2..10.'),
-    ('THICK', thick, 'Heavy two-pixel strokes, for the title lattice and big digits.'),
+    ('DELUX', delux, 'Slab-serif display capitals, small capitals for small letters, rows 2..10.'),
+    ('THICK', thick, 'Heavy two-pixel strokes; capitals and figures on rows 1..10 for the title lattice and the big digits.'),
     ('BOLD', bold, 'Bold text face, ink on rows 1..14.'),
-    ('SCRIPT', script, 'Slanted italic for the name being typed, rows 0..13.'),
+    ('SCRIPT', script, 'Cursive small letters and slanting capitals for the name being typed, rows 0..13.'),
 ]
 
 
