@@ -151,14 +151,24 @@ bool ParseScriptLine(const std::string& raw, int lineNumber, std::deque<ScriptCo
 ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks)
     : source_(std::move(source)), hooks_(std::move(hooks)) {}
 
-bool ScriptRunner::PreviousInputTaken(double now) const {
+bool ScriptRunner::PreviousInputTaken(PollKind kind, double now) {
     switch (awaiting_) {
         case Awaiting::Nothing: return true;
-        case Awaiting::KeyTaken: return TheKeyboard().Empty();
+        case Awaiting::KeyTaken: return KeySettled(kind);
         case Awaiting::MouseRead: return MouseReadCount() > mouseReadsAtDelivery_;
         case Awaiting::WaitOver: return now >= waitEnd_;
     }
     return true;
+}
+
+// A key is taken by ReadKey, and the game acts on it before it reads the
+// keyboard again; a mouse read in between belongs to the same pass. So a
+// taken key counts as seen at the next keyboard read, or, for a loop that
+// reads only the mouse from then on, after two mouse reads.
+bool ScriptRunner::KeySettled(PollKind kind) {
+    if (!TheKeyboard().Empty()) return false;
+    if (kind == PollKind::Keyboard) return true;
+    return ++mouseReadsSinceKeyTaken_ > 2;
 }
 
 bool ScriptRunner::FetchCommands() {
@@ -178,7 +188,7 @@ bool ScriptRunner::FetchCommands() {
 
 void ScriptRunner::OnInputPoll(PollKind kind, double now) {
     if (kind == PollKind::Clock) return;
-    while (PreviousInputTaken(now)) {
+    while (PreviousInputTaken(kind, now)) {
         awaiting_ = Awaiting::Nothing;
         if (pending_.empty() && !FetchCommands()) {
             hooks_.exit(0);
@@ -200,6 +210,7 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
             else
                 TheKeyboard().PushChar(static_cast<char>(command.code));
             awaiting_ = Awaiting::KeyTaken;
+            mouseReadsSinceKeyTaken_ = 0;
             break;
         case ScriptCommand::Mouse:
             mouse.SetPosition(command.x, command.y);

@@ -51,7 +51,8 @@ public:
     int LinesRead() const { return lineNumber_; }
 
 private:
-    bool PreviousInputTaken(double now) const;
+    bool PreviousInputTaken(PollKind kind, double now);
+    bool KeySettled(PollKind kind);
     bool FetchCommands();  // false at the end of the script
     void CarryOut(const ScriptCommand& command, double now);
     void WriteOutput(const std::string& path, const std::string& text) const;
@@ -64,5 +65,6 @@ private:
     enum class Awaiting { Nothing, KeyTaken, MouseRead, WaitOver };
     Awaiting awaiting_ = Awaiting::Nothing;
     std::uint64_t mouseReadsAtDelivery_ = 0;
+    int mouseReadsSinceKeyTaken_ = 0;
     double waitEnd_ = 0;
 };

@@ -253,6 +253,33 @@ TEST_F(ScriptTest, OutputCommandsShowWhatThePreviousInputLedTo) {
     SetStateWriter(nullptr);
 }
 
+// A game pass reads the keyboard, then the mouse, then acts on the key: the
+// state after a key must wait for the next keyboard read, not the mouse read
+// of the same pass.
+TEST_F(ScriptTest, OutputAfterAKeyWaitsForTheNextKeyboardReadOfTheLoop) {
+    TempFolder folder;
+    static int acted = 0;
+    acted = 0;
+    SetStateWriter([] { return std::to_string(acted); });
+    HeadlessSetScript("key a\nstate " + folder.File("after.json") + "\nkey z\n");
+    EXPECT_EQ(ReadKey(), "a");
+    ReadMouse();  // same pass
+    EXPECT_FALSE(std::filesystem::exists(folder.File("after.json")));
+    acted = 1;     // the pass acts on the key
+    EXPECT_EQ(ReadKey(), "z");  // next pass: the state is written, then "z" is delivered
+    const std::vector<std::uint8_t> state = folder.Read("after.json");
+    EXPECT_EQ(std::string(state.begin(), state.end()), "1\n");
+    SetStateWriter(nullptr);
+}
+
+TEST_F(ScriptTest, AKeyTakenByALoopThatThenReadsOnlyTheMouseStillSettles) {
+    HeadlessSetScript("key a\nmouse 100 100\nkey z\n");
+    EXPECT_EQ(ReadKey(), "a");
+    MouseReading m{};
+    for (int i = 0; i < 6 && m.x != 100; ++i) m = ReadMouse();
+    EXPECT_EQ(m.x, 100);
+}
+
 TEST(ScriptEndsDeathTest, EndOfScriptAndQuitEndWithStatusZero) {
     EXPECT_EXIT(
         {
