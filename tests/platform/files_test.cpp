@@ -1,6 +1,7 @@
 // Loadable data files, the data folder, record files and text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -15,9 +16,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A loadable file: identification byte, segment, offset, announced length, data.
 Bytes Loadable(int announced, const Bytes& data) {
-    Bytes file = {0xFD, 0x00, 0xA0, 0x00, 0x00, static_cast<std::uint8_t>(announced & 0xFF),
-                  static_cast<std::uint8_t>(announced >> 8)};
-    file.insert(file.end(), data.begin(), data.end());
+    Bytes file(7 + data.size());
+    const std::uint8_t header[7] = {0xFD, 0x00, 0xA0, 0x00, 0x00, static_cast<std::uint8_t>(announced & 0xFF),
+                                    static_cast<std::uint8_t>(announced >> 8)};
+    std::copy(header, header + 7, file.begin());
+    std::copy(data.begin(), data.end(), file.begin() + 7);
     return file;
 }
 
