@@ -83,8 +83,19 @@ void HighlightTurn() {
     const bool playerTurn = gs.turn == 1;
     SetPaletteEntry(3, playerTurn ? DimCyan : BrightCyan);
     SetPaletteEntry(13, playerTurn ? BrightCyan : DimCyan);
+    SelectFont("THIN8X8");
     DrawBox(10, 39, 296, 401, playerTurn ? 14 : 15);
     DrawBox(342, 39, 628, 401, playerTurn ? 15 : 14);
+}
+
+// The pointer is kept off the frames and the figure row rather than hidden;
+// the show at the end of the panel lifts the exclusion and shows the pointer.
+void ExcludePointer(int baseX) {
+    MouseHideInRegion(10, 39, 628, 39);
+    MouseHideInRegion(10, 401, 628, 401);
+    MouseHideInRegion(10, 39, 10, 401);
+    MouseHideInRegion(628, 39, 628, 401);
+    MouseHideInRegion(baseX + 12, 29, baseX + 250, 37);
 }
 
 }  // namespace
@@ -126,11 +137,10 @@ void DrawScorePanel() {
         gs.panelCache[side][f] = static_cast<i16>(figures[f]);
     }
 
-    MouseHide();
     HighlightTurn();
-    SelectFont("THIN8X8");
     const int baseX = side == 1 ? PlayerBaseX : ComputerBaseX;
     const int colour = side == 1 ? PlayerFigureColour : ComputerFigureColour;
+    ExcludePointer(baseX);
     for (int f = 1; f <= 6; ++f)
         if (changed[f]) DrawFigure(baseX, f, figures[f], colour);
     MouseShow();

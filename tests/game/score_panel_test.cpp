@@ -5,6 +5,7 @@
 
 #include "combat/score_panel.h"
 #include "flow/game_state.h"
+#include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
@@ -169,6 +170,20 @@ TEST_F(ScorePanelTest, SideNotOnTurnIsDimmedThroughThePalette) {
             EXPECT_EQ(GetPixel(x, y), c.leftFrame) << "left frame at " << x << "," << y << " turn " << c.turn;
         for (auto [x, y] : {std::pair{342, 39}, {628, 401}, {628, 39}, {500, 401}})
             EXPECT_EQ(GetPixel(x, y), c.rightFrame) << "right frame at " << x << "," << y << " turn " << c.turn;
+    }
+}
+
+// The panel keeps the pointer off its frames and figures instead of hiding it,
+// and its closing show leaves the pointer shown, hidden before or not.
+TEST_F(ScorePanelTest, PanelEndsWithThePointerShown) {
+    for (int turn : {1, 2}) {
+        TheMouse().Reset();
+        TheMouse().SetPosition(turn == 1 ? 360 : 40, 30);  // over the figure row of the side on turn
+        ASSERT_EQ(TheMouse().ShowCounter(), -1);
+        gs.turn = static_cast<i16>(turn);
+        DrawScorePanel();
+        EXPECT_EQ(TheMouse().ShowCounter(), 0) << "turn " << turn;
+        EXPECT_TRUE(TheMouse().Visible()) << "turn " << turn;
     }
 }
 
