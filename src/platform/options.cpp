@@ -38,9 +38,11 @@ std::string UsageText() {
            "  Q               start with sound off\n"
            "  --headless      run without a window (for tests and automation)\n"
            "  --seed N        seed the random generator with N\n"
-           "  --script FILE   headless input script ('-' reads standard input)\n"
+           "  --script FILE   input script ('-' reads standard input); headless without\n"
+           "                  a script ends (status 0) at the game's first read of input\n"
            "  --data DIR      folder of the data files\n"
-           "  --scale N       window pixels per screen pixel (1 to 8)\n"
+           "  --scale N       window pixels per screen pixel, 1 to 8 (default 2 when\n"
+           "                  the desktop has room for it, else 1)\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
            "  --no-vga        headless: behave as if there were no VGA adapter\n"
@@ -85,6 +87,15 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     return options;
+}
+
+int WindowScale(int givenScale, int desktopWidth, int desktopHeight) {
+    if (givenScale > 0) return givenScale;
+    if (desktopWidth <= 0 || desktopHeight <= 0) return 2;
+    // Room that window decorations and panels may take around the picture.
+    constexpr int DecorationWidth = 16, DecorationHeight = 64;
+    const bool fits = desktopWidth >= 2 * 640 + DecorationWidth && desktopHeight >= 2 * 480 + DecorationHeight;
+    return fits ? 2 : 1;
 }
 
 const Options& TheOptions() { return current; }

@@ -12,7 +12,7 @@ struct Options {
     std::uint32_t seed = 0;
     std::string script;   // headless input; "-" is standard input, "" none
     std::string dataDir;  // "" lets the data folder be found
-    int scale = 2;        // window pixels per screen pixel
+    int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100
     bool noVga = false;   // headless: report no VGA adapter
@@ -25,6 +25,11 @@ struct Options {
 // stderr and exits 2.
 Options ParseOptions(int argc, char** argv);
 std::string UsageText();
+
+// The window's scale: the --scale value when given, else 2 when a window of
+// twice the screen (with room for its decorations) fits the usable desktop,
+// else 1. A desktop of unknown size (0 x 0) takes 2.
+int WindowScale(int givenScale, int desktopWidth, int desktopHeight);
 
 const Options& TheOptions();
 void SetOptions(const Options& options);

@@ -26,6 +26,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.seedGiven);
     EXPECT_EQ(o.script, "");
     EXPECT_EQ(o.dataDir, "");
+    EXPECT_EQ(o.scale, 0);  // not given: the window picks
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.volume, 40);
     EXPECT_FALSE(o.noVga);
@@ -60,6 +61,21 @@ TEST(Options, WordsWithoutDashesAreTheGamesCommandLine) {
     EXPECT_EQ(Parse({"-x"}).gameWords, (std::vector<std::string>{"-x"}));
     EXPECT_EQ(Parse({"--seed", "0"}).seed, 0u);
     EXPECT_EQ(Parse({"--volume", "100"}).volume, 100);
+}
+
+TEST(Options, WindowScaleIsTwoWhenTheDesktopHasRoomUnlessGiven) {
+    struct ScaleCase {
+        int given, desktopWidth, desktopHeight, scale;
+    };
+    const std::vector<ScaleCase> cases = {
+        {0, 1600, 1200, 2}, {0, 1296, 1024, 2}, {0, 1295, 1024, 1}, {0, 1296, 1023, 1},
+        {0, 1280, 1024, 1}, {0, 1024, 768, 1},  {0, 0, 0, 2},       {2, 1024, 768, 2},
+        {1, 1600, 1200, 1}, {3, 1600, 1200, 3}, {8, 800, 600, 8},
+    };
+    for (const ScaleCase& c : cases)
+        EXPECT_EQ(WindowScale(c.given, c.desktopWidth, c.desktopHeight), c.scale)
+            << c.given << " on " << c.desktopWidth << "x" << c.desktopHeight;
+    EXPECT_EQ(Parse({"--scale", "2"}).scale, 2);  // given, so told apart from the default
 }
 
 TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-// Room that window decorations and panels may take around the picture.
-constexpr int DecorationWidth = 16;
-constexpr int DecorationHeight = 64;
-
 std::array<Uint32, 16> ArgbPalette() {
     std::array<Uint32, 16> argb{};
     const auto& packed = CurrentPalette();
@@ -49,12 +45,10 @@ void Upload(SDL_Texture* texture, const std::uint8_t* indices, int width, int he
 SdlPresenter::~SdlPresenter() { Close(); }
 
 int SdlPresenter::ChooseScale(const Options& options) const {
-    // 2 is the default of the options: take it only when the desktop has room.
-    if (options.scale != 2) return std::max(options.scale, 1);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-    const bool fits = usable.w >= 2 * ScreenWidth + DecorationWidth && usable.h >= 2 * ScreenHeight + DecorationHeight;
-    return fits ? 2 : 1;
+    if (options.scale > 0) return options.scale;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    return WindowScale(0, usable.w, usable.h);
 }
 
 bool SdlPresenter::Open(const Options& options) {
@@ -103,7 +97,8 @@ void SdlPresenter::Close() {
 
 bool SdlPresenter::Dirty() const {
     return dirty_ || Frame::Revision() != frameRevision_ || PaletteRevision() != paletteRevision_ ||
-           TheMouse().Revision() != pointerRevision_ || !InGraphicsMode() != textMode_;
+           TheMouse().Revision() != pointerRevision_ || TextScreen::Revision() != textRevision_ ||
+           !InGraphicsMode() != textMode_;
 }
 
 double SdlPresenter::SecondsUntilDue(double now) const {
@@ -139,6 +134,7 @@ void SdlPresenter::Present() {
     frameRevision_ = Frame::Revision();
     paletteRevision_ = PaletteRevision();
     pointerRevision_ = TheMouse().Revision();
+    textRevision_ = TextScreen::Revision();
     dirty_ = false;
     Convert(textMode_);
 

@@ -55,5 +55,6 @@ private:
     double refreshInterval_ = 1.0 / 60;
     double lastPresent_ = -1;
     std::uint64_t frameRevision_ = ~0ull, paletteRevision_ = ~0ull, pointerRevision_ = ~0ull;
+    std::uint64_t textRevision_ = ~0ull;
     bool textMode_ = false;
 };
