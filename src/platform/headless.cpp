@@ -44,10 +44,7 @@ public:
         TheSpeaker().SetLog([record](const SoundEvent& event) { record->events.push_back(event); });
         TheSpeaker().SetSink([record](const ToneCommand& command) { record->samples += command.samples; },
                              SoundRate);
-        if (options.script == "-")
-            SetScript(std::make_unique<std::istream>(std::cin.rdbuf()));
-        else if (!options.script.empty())
-            OpenScriptFile(options.script);
+        if (!options.script.empty()) SetScript(OpenScriptSource(options.script));
     }
 
     void SetScript(std::unique_ptr<std::istream> source) {
@@ -85,15 +82,6 @@ public:
     }
 
 private:
-    void OpenScriptFile(const std::string& path) {
-        auto file = std::make_unique<std::ifstream>(path);
-        if (!*file) {
-            std::fprintf(stderr, "drmvl: cannot read the script %s\n", path.c_str());
-            Exit(2);
-        }
-        SetScript(std::move(file));
-    }
-
     std::string SoundReport() {
         std::vector<SoundEvent> fresh(sound_->events.begin() + static_cast<std::ptrdiff_t>(sound_->reported),
                                       sound_->events.end());
@@ -128,7 +116,13 @@ HeadlessBackend& Installed() {
 
 }  // namespace
 
-Backend* CreateHeadlessBackend(const Options& options) { return new HeadlessBackend(options); }
+Backend* CreateHeadlessBackend(const Options& options) {
+    auto* backend = new HeadlessBackend(options);
+    // Nothing would ever come to read: a run without a script ends as an
+    // empty script does, instead of spinning on its virtual clock for ever.
+    if (options.script.empty()) backend->SetScript(std::make_unique<std::istringstream>(""));
+    return backend;
+}
 
 void InstallDefaultHeadlessBackend() { InstallOwned(Options{}); }
 

@@ -15,8 +15,10 @@
 #include "platform/options.h"
 #include "platform/speaker.h"
 
-// Reads options.script ("-" standard input, "" none); --no-vga and
-// --no-mouse make the display and the mouse driver missing. The caller owns it.
+// Reads options.script ("-" standard input); with none the run ends with
+// status 0 at the game's first read of input, as with an empty script.
+// --no-vga and --no-mouse make the display and the mouse driver missing.
+// The caller owns it.
 Backend* CreateHeadlessBackend(const Options& options);
 
 // Installs a headless machine without script, owned here (TheBackend() does

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -187,10 +188,15 @@ bool ScriptRunner::FetchCommands() {
 }
 
 void ScriptRunner::OnInputPoll(PollKind kind, double now) {
-    if (kind == PollKind::Clock) return;
+    if (kind == PollKind::Clock || ended_) return;
     while (PreviousInputTaken(kind, now)) {
         awaiting_ = Awaiting::Nothing;
         if (pending_.empty() && !FetchCommands()) {
+            if (hooks_.ended) {
+                ended_ = true;
+                hooks_.ended();
+                return;
+            }
             hooks_.exit(0);
             std::abort();
         }
@@ -219,9 +225,11 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
             mouse.MoveByMickeys(command.dx, command.dy);
             break;
         case ScriptCommand::Press:
+            heldButtons_ |= command.button;
             mouse.SetButtons(mouse.Buttons() | command.button);
             break;
         case ScriptCommand::Release:
+            heldButtons_ &= ~command.button;
             mouse.SetButtons(mouse.Buttons() & ~command.button);
             break;
         case ScriptCommand::Wait:
@@ -248,6 +256,17 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
         mouseReadsAtDelivery_ = MouseReadCount();
         PointerChanged();
     }
+}
+
+std::unique_ptr<std::istream> OpenScriptSource(const std::string& path) {
+    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    auto file = std::make_unique<std::ifstream>(path);
+    if (!*file) {
+        std::fprintf(stderr, "drmvl: cannot read the script %s\n", path.c_str());
+        std::fflush(stderr);
+        std::exit(2);
+    }
+    return file;
 }
 
 void ScriptRunner::WriteOutput(const std::string& path, const std::string& text) const {

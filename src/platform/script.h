@@ -39,6 +39,9 @@ public:
     struct Hooks {
         std::function<std::string()> soundReport;  // the sound command's text
         std::function<void(int)> exit;             // ends the program; never returns
+        // When set, the end of the script calls this instead of exit(0) and
+        // the runner falls quiet (in a window the player takes over).
+        std::function<void()> ended;
     };
 
     ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks);
@@ -49,6 +52,10 @@ public:
     void OnInputPoll(PollKind kind, double now);
 
     int LinesRead() const { return lineNumber_; }
+    bool Ended() const { return ended_; }
+    // Buttons the script holds down (pressed and not yet released), which a
+    // window adds to those of the host's mouse.
+    int HeldButtons() const { return heldButtons_; }
 
 private:
     bool PreviousInputTaken(PollKind kind, double now);
@@ -67,4 +74,10 @@ private:
     std::uint64_t mouseReadsAtDelivery_ = 0;
     int mouseReadsSinceKeyTaken_ = 0;
     double waitEnd_ = 0;
+    bool ended_ = false;
+    int heldButtons_ = 0;
 };
+
+// The script's lines from a file, or standard input for "-". A file that
+// cannot be read stops the program with status 2.
+std::unique_ptr<std::istream> OpenScriptSource(const std::string& path);

@@ -11,6 +11,7 @@ namespace {
 std::array<Cell, Columns * Rows> cells;
 int cursorRow = 1, cursorColumn = 1;
 int foreground = 7, background = 0;
+std::uint64_t revision = 0;
 
 Cell& CellAt(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * Columns + (column - 1))]; }
 
@@ -35,6 +36,7 @@ int CursorRow() { return cursorRow; }
 int CursorColumn() { return cursorColumn; }
 int Foreground() { return foreground; }
 int Background() { return background; }
+std::uint64_t Revision() { return revision; }
 
 void Reset() {
     foreground = 7;
@@ -51,6 +53,7 @@ void Clear() {
     Cell blank;
     blank.attribute = Attribute();
     cells.fill(blank);
+    ++revision;
     cursorRow = 1;
     cursorColumn = 1;
 }
@@ -61,6 +64,7 @@ void SetCursor(int row, int column) {
 }
 
 void Print(const std::string_view& text) {
+    if (!text.empty()) ++revision;
     for (char c : text) {
         Cell& cell = CellAt(cursorRow, cursorColumn);
         cell.character = static_cast<std::uint8_t>(c);

@@ -26,6 +26,9 @@ int CursorColumn();
 int Foreground();
 int Background();
 
+// Bumped whenever a cell changes, so a presenter knows to redraw.
+std::uint64_t Revision();
+
 void Reset();  // blanks in light grey on black, cursor home, colours 7 on 0
 void SetColours(int foreground, int background);
 void Clear();  // blanks in the current background colour, cursor home

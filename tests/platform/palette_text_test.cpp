@@ -2,6 +2,7 @@
 // screenshot of either.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,30 @@ TEST(TextMode, ClearFillsBlanksInTheBackgroundAndPrintAdvancesAndWraps) {
     EXPECT_EQ(TextScreen::CursorColumn(), 2);
     PrintText("");
     EXPECT_EQ(TextScreen::CursorColumn(), 2);
+}
+
+TEST(TextMode, TheRevisionMovesOnExactlyWhenACellChanges) {
+    FreshMachine();
+    SetTextMode();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool bumps;
+    };
+    const std::vector<Step> steps = {
+        {"print", [] { PrintText("X"); }, true},
+        {"print nothing", [] { PrintText(""); }, false},
+        {"cursor", [] { SetTextCursor(25, 80); }, false},
+        {"colours", [] { SetTextColours(14, 1, 0); }, false},
+        {"print scrolling", [] { PrintText("YZ"); }, true},
+        {"clear", [] { ClearScreen(); }, true},
+        {"mode", [] { SetTextMode(); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = TextScreen::Revision();
+        step.run();
+        EXPECT_EQ(TextScreen::Revision() != before, step.bumps) << step.what;
+    }
 }
 
 TEST(TextMode, RendersCellsWithTheBuiltInFont) {

@@ -10,16 +10,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ctime>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/framebuffer.h"
+#include "platform/headless.h"
 #include "platform/palette.h"
+#include "platform/script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/text_screen.h"
 
 namespace {
 
@@ -33,10 +39,15 @@ public:
         startCounter_ = SDL_GetPerformanceCounter();
         counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());
         ReadStartMoment();
+        if (!options.script.empty()) StartScript(options.script);
     }
 
     bool OpenDisplay() override {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!OnARealDisplay()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         if (!presenter_.Open(options_)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
@@ -67,7 +78,8 @@ public:
             PumpEvents();
             presenter_.PresentIfDue(Now());
         }
-        mouse_.Deliver(kind == PollKind::Mouse);
+        mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
+        if (script_) script_->OnInputPoll(kind, Now());
         NoteScreenSeen();
     }
 
@@ -82,7 +94,7 @@ public:
             const double remaining = t - Now();
             SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
         }
-        mouse_.Deliver(false);
+        mouse_.Deliver(false, ScriptButtons());
     }
 
     void FrameChanged() override { presenter_.MarkDirty(); }
@@ -112,6 +124,34 @@ public:
     }
 
 private:
+    // With no display server SDL falls back to its invisible drivers; a
+    // window nobody can see is no display, unless the user asked for one.
+    static bool OnARealDisplay() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr) return false;
+        const std::string name = driver;
+        if (name != "offscreen" && name != "dummy") return true;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        return asked != nullptr && name == asked;
+    }
+
+    // A script drives the window as it drives the headless machine; when it
+    // ends the player takes over.
+    void StartScript(const std::string& path) {
+        TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.push_back(event); });
+        ScriptRunner::Hooks hooks;
+        hooks.soundReport = [this] {
+            const std::string text = FormatSoundEvents(sounds_);
+            sounds_.clear();
+            return text;
+        };
+        hooks.exit = [this](int status) { Exit(status); };
+        hooks.ended = [this] { TheSpeaker().SetLog(nullptr); sounds_.clear(); };
+        script_ = std::make_unique<ScriptRunner>(OpenScriptSource(path), hooks);
+    }
+
+    int ScriptButtons() const { return script_ && !script_->Ended() ? script_->HeldButtons() : 0; }
+
     void ReadStartMoment() {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -209,12 +249,13 @@ private:
     // Whether the game drew, recoloured or moved the pointer since the last poll.
     bool ScreenMovedOn() const {
         return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
-               TheMouse().Revision() != seenPointer_;
+               TheMouse().Revision() != seenPointer_ || TextScreen::Revision() != seenText_;
     }
     void NoteScreenSeen() {
         seenFrame_ = Frame::Revision();
         seenPalette_ = PaletteRevision();
         seenPointer_ = TheMouse().Revision();
+        seenText_ = TextScreen::Revision();
     }
 
     // Nothing happened: sleep until an event, the next clock tick the game
@@ -249,7 +290,9 @@ private:
     HostMouse mouse_;
     bool releasedByUser_ = false;
     int swallowButtons_ = 0;
-    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0;
+    std::unique_ptr<ScriptRunner> script_;
+    std::vector<SoundEvent> sounds_;  // since the script's last sound command
+    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
 };
 
 }  // namespace

@@ -39,8 +39,8 @@ void HostMouse::ReleaseAllButtons() {
     latched_ = 0;
 }
 
-void HostMouse::Deliver(bool read) {
-    TheMouse().SetButtons(down_ | latched_);
+void HostMouse::Deliver(bool read, int alsoHeld) {
+    TheMouse().SetButtons(down_ | latched_ | alsoHeld);
     if (read) latched_ = 0;
 }
 

@@ -19,9 +19,10 @@ public:
     void ButtonUp(int bit);
     void ReleaseAllButtons();
 
-    // Hands the buttons to the driver; with `read` the game reads them next,
-    // so presses already released may now be let go.
-    void Deliver(bool read);
+    // Hands the buttons to the driver, with `alsoHeld` (a script's) added;
+    // with `read` the game reads them next, so presses already released may
+    // now be let go.
+    void Deliver(bool read, int alsoHeld = 0);
 
     static int BitOf(Uint8 sdlButton);  // 1 left, 2 right, 4 middle, 0 others
 
