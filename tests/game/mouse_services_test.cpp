@@ -1,6 +1,8 @@
 // The mouse services the screens share: the release rule, the waits, the shapes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "flow/game_state.h"
 #include "platform/devices.h"
 #include "platform/headless.h"
@@ -67,16 +69,44 @@ TEST_F(MouseServices, RangeAndPositionReachTheReadings) {
     EXPECT_EQ(gs.mouseY, 220);
 }
 
+// Masks built from the pictures of the two shapes: for the menu pointer #
+// is white (screen bit 0, cursor bit 1) and . shows the screen; the target
+// sight keeps the whole screen and inverts it under x.
+std::uint16_t Bits(const char* row, char ink) {
+    std::uint16_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (row[i] == ink) bits = static_cast<std::uint16_t>(bits | (0x8000 >> i));
+    return bits;
+}
+
 TEST_F(MouseServices, TheTwoShapes) {
+    const char* const menuPicture[16] = {
+        "####............", ".#..#...........", "..#.#...........", "...##........##.",
+        "....#..........#", "...#.#.........#", "...#..#........#", "...#...#.......#",
+        "....########...#", ".........#..#..#", "..........#..#.#", "...........#.#.#",
+        "............#.#.", "....#........#..", "....#.......#...", ".....#######....",
+    };
+    const char* const targetPicture[16] = {
+        ".......xx.......", ".......xx.......", ".......xx.......", "...xxxxxxxxxx...",
+        "...xx......xx...", "...xx......xx...", "...xx......xx...", "xxxxx..xx..xxxxx",
+        "xxxxx..xx..xxxxx", "...xx......xx...", "...xx......xx...", "...xx......xx...",
+        "...xxxxxxxxxx...", ".......xx.......", ".......xx.......", ".......xx.......",
+    };
+    SetMenuPointer();
+    EXPECT_EQ(TheMouse().Shape().hotX, 1);
+    EXPECT_EQ(TheMouse().Shape().hotY, 1);
+    for (int row = 0; row < 16; ++row) {
+        const std::uint16_t white = Bits(menuPicture[row], '#');
+        EXPECT_EQ(TheMouse().Shape().cursorMask[row], white) << "menu row " << row;
+        EXPECT_EQ(TheMouse().Shape().screenMask[row], static_cast<std::uint16_t>(~white)) << "menu row " << row;
+    }
     SetTargetPointer();
     EXPECT_EQ(TheMouse().Shape().hotX, 8);
-    EXPECT_EQ(TheMouse().Shape().screenMask[0], 0xFFFF);
-    EXPECT_EQ(TheMouse().Shape().cursorMask[7], 0xF99F);
-    EXPECT_EQ(TheMouse().Shape().cursorMask[15], 0x0180);
-    SetMenuPointer();
-    EXPECT_EQ(TheMouse().Shape().hotY, 1);
-    EXPECT_EQ(TheMouse().Shape().screenMask[8], 0xF00E);
-    EXPECT_EQ(TheMouse().Shape().cursorMask[15], 0x07F0);
+    EXPECT_EQ(TheMouse().Shape().hotY, 8);
+    for (int row = 0; row < 16; ++row) {
+        EXPECT_EQ(TheMouse().Shape().cursorMask[row], Bits(targetPicture[row], 'x')) << "target row " << row;
+        EXPECT_EQ(TheMouse().Shape().screenMask[row], 0xFFFF) << "target row " << row;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/palette.h"
+#include "platform/devices.h"
+#include "platform/mouse_driver.h"
 #include "platform/text_screen.h"
 
 namespace fs = std::filesystem;
@@ -177,15 +180,25 @@ protected:
 std::int32_t Packed(int r, int g, int b) { return 65536 * b + 256 * g + r; }
 
 TEST_F(FirstGame, DefaultPaletteAndTables) {
-    EXPECT_EQ(GetPaletteEntry(0), Packed(0, 0, 42));
-    EXPECT_EQ(GetPaletteEntry(1), 0);
-    EXPECT_EQ(GetPaletteEntry(2), Packed(18, 18, 44));
-    EXPECT_EQ(GetPaletteEntry(10), Packed(9, 38, 5));
-    EXPECT_EQ(GetPaletteEntry(13), Packed(21, 63, 63));
-    EXPECT_EQ(GetPaletteEntry(9), Packed(21, 21, 63));
-    EXPECT_EQ(gs.defaultColours[5].red, 44);
-    EXPECT_EQ(gs.currentColours[3].red, 6);
-    EXPECT_EQ(gs.currentColours[14].blue, 21);
+    struct Entry {
+        int red, green, blue;
+    };
+    const Entry table[16] = {
+        {0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},  {44, 34, 7},
+        {63, 63, 63}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {9, 38, 5},   {21, 63, 63},
+        {63, 21, 21}, {21, 63, 63}, {63, 63, 21}, {63, 63, 63},
+    };
+    for (int k = 0; k < 16; ++k) {
+        const Entry& e = table[k];
+        EXPECT_EQ(GetPaletteEntry(k), Packed(e.red, e.green, e.blue)) << "palette entry " << k;
+        EXPECT_EQ(gs.defaultColours[k].red, e.red) << "default " << k;
+        EXPECT_EQ(gs.defaultColours[k].green, e.green) << "default " << k;
+        EXPECT_EQ(gs.defaultColours[k].blue, e.blue) << "default " << k;
+        EXPECT_EQ(gs.currentColours[k].red, e.red) << "current " << k;
+        EXPECT_EQ(gs.currentColours[k].green, e.green) << "current " << k;
+        EXPECT_EQ(gs.currentColours[k].blue, e.blue) << "current " << k;
+    }
+    EXPECT_EQ(BorderColour(), 2);
 }
 
 TEST_F(FirstGame, BothEmptyBoards) {
@@ -224,6 +237,21 @@ TEST_F(FirstGame, ResetOfTheGameState) {
     EXPECT_EQ(gs.mouseSensitivity, 8);
     EXPECT_EQ(gs.aimX, 477);
     EXPECT_EQ(gs.splashColours[2], 11);
+}
+
+// Set-up leaves the arrow pointer hidden at (485, 220), confined to the right board.
+TEST_F(FirstGame, PointerWaitsHiddenOverTheRightBoard) {
+    EXPECT_EQ(TheMouse().ShowCounter(), -1);
+    EXPECT_EQ(TheMouse().X(), 485);
+    EXPECT_EQ(TheMouse().Y(), 220);
+    EXPECT_EQ(TheMouse().Shape().hotX, 1);
+    EXPECT_EQ(TheMouse().Shape().hotY, 1);
+    TheMouse().SetPosition(0, 0);
+    EXPECT_EQ(TheMouse().X(), 344);
+    EXPECT_EQ(TheMouse().Y(), 41);
+    TheMouse().SetPosition(639, 479);
+    EXPECT_EQ(TheMouse().X(), 626);
+    EXPECT_EQ(TheMouse().Y(), 399);
 }
 
 TEST_F(FirstGame, ALaterGameSkipsTheFilesAndKeepsAnEditedPalette) {
