@@ -495,6 +495,66 @@ TEST_F(PlacementInProcess, MovingSpyShipModePlacesOnlyTheSpyShip) {
     EXPECT_EQ(gs.spyShipBackground[2] | gs.spyShipBackground[3] << 8, 17);
 }
 
+// The prompt strip above the left board, taken by each `state` line.
+std::vector<std::vector<std::uint8_t>>& PromptShots() {
+    static std::vector<std::vector<std::uint8_t>> shots;
+    return shots;
+}
+
+std::vector<std::uint8_t> PromptStrip() {
+    std::vector<std::uint8_t> strip;
+    for (int y = 0; y < 39; ++y)
+        for (int x = 0; x < 640; ++x) strip.push_back(static_cast<std::uint8_t>(GetPixel(x, y)));
+    return strip;
+}
+
+std::string TakePromptShot() {
+    PromptShots().push_back(PromptStrip());
+    return "{}";
+}
+
+void DrawShadowedPrompt(const std::string& text, int x) {
+    SelectFont("BOLD");
+    DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
+    DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
+    DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
+}
+
+// Each ship and the first mine get their name after "Place your"; the later
+// mines keep the prompt, and the last one takes it away.
+TEST_F(PlacementInProcess, PromptNamesEachItemInTurn) {
+    SetStateWriter(&TakePromptShot);
+    PromptShots().clear();
+    const std::string shot = "wait 0.01\nstate -\n";
+    std::string script = shot + "key Enter\n" + shot + "key Right\nkey Right\nkey Enter\n" + shot;
+    for (int ship = 3; ship <= 8; ++ship) script += "key Right\nkey Enter\n" + shot;  // columns 4 to 9
+    script += "key Right\nkey Enter\n" + shot;                                      // first mine, column 10
+    for (int mine = 2; mine <= 7; ++mine) script += "key Down\nkey Enter\n" + shot;
+    script += "key Down\nkey Enter\n";
+    HeadlessSetScript(script + PastTheEnd);
+    PlacePlayerFleet();
+    SetStateWriter(&GameStateJson);
+    const std::vector<std::vector<std::uint8_t>> shots = PromptShots();
+    ASSERT_EQ(shots.size(), 16u);
+    const std::vector<std::uint8_t> atTheEnd = PromptStrip();
+
+    // What the strip must show after each step, drawn the way the prompt is built.
+    ClearScreen();
+    DrawShadowedPrompt("Place your Aircraft Carrier...", 21);
+    EXPECT_EQ(shots[0], PromptStrip()) << "the carrier's prompt";
+    const char* const names[] = {"Drumvallor", "Destroyer", "Cruiser",     "Mine Sweeper",
+                                 "Submarine",  "Spy Ship",  "Patrol Boat", "Mines"};
+    for (int k = 0; k < 8; ++k) {
+        FillBox(120, 13, 289, 28, 0);
+        DrawShadowedPrompt(std::string(names[k]) + "...", 120);
+        EXPECT_EQ(shots[static_cast<std::size_t>(k + 1)], PromptStrip()) << "after item " << k + 1 << ": " << names[k];
+    }
+    for (std::size_t k = 9; k < 16; ++k) EXPECT_EQ(shots[k], shots[8]) << "the mines' prompt stays, shot " << k;
+    FillBox(21, 13, 289, 28, 0);
+    EXPECT_EQ(atTheEnd, PromptStrip()) << "after the last mine";
+    EXPECT_EQ(gs.currentItem, 19);
+}
+
 }  // namespace
 
 // ---- The play screen around a full-screen page -----------------------------------------
