@@ -1,0 +1,4 @@
+// The colour editor.
+#pragma once
+
+void EditColors(int x, int y);

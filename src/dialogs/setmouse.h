@@ -1,0 +1,6 @@
+// The mouse sensitivity dialog.
+#pragma once
+
+#include <cstdint>
+
+void EditMouseSensitivity(int x, int y, std::int16_t& sensitivity);

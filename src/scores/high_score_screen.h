@@ -1,0 +1,10 @@
+// The full-screen table of high scores.
+#pragma once
+
+#include <string>
+
+#include "scores/high_scores.h"
+
+void ShowHighScores();
+// One row of the table: 79 characters.
+std::string HighScoreRow(int rank, const ScoreRecord& record);

@@ -1,0 +1,13 @@
+// The main menu and the Game Options menu at each moment of the game.
+#pragma once
+
+enum class MenuMoment { TitleScreen, Placement, Battle, GameOver };
+
+// The menu loop of a moment: runs the main menu until a choice ends it
+// ("Continue", "New Game", or a special move in the battle). The caller
+// restores its own pointer range and position afterwards.
+void RunMainMenu(MenuMoment moment);
+void RunGameOptionsMenu(MenuMoment moment);
+// Sets the eight to ten items of the main menu for the moment into
+// gs.menuTitle/menuItems/menuMarks and returns their count.
+int BuildMainMenu(MenuMoment moment);

@@ -1,0 +1,5 @@
+// The "Are you sure?" box.
+#pragma once
+
+// 1 for Yes, 0 for No.
+int AskYesNo(int x, int y);

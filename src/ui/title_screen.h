@@ -1,0 +1,5 @@
+// The title screen and the name entry of the first game.
+#pragma once
+
+void ShowTitleScreen();
+void EnterPlayerName();
