@@ -65,6 +65,19 @@ inline int LeftCellX(int col) { return 12 + 19 * (col - 1); }
 inline int RightCellX(int col) { return 344 + 19 * (col - 1); }
 inline int CellY(int row) { return 41 + 19 * (row - 1); }
 
+// The pointer shown and resting on the middle of the cell at (x, y), where a
+// shot routine draws.
+inline void PointerOnCell(int x, int y) {
+    MouseRegisters show;
+    show.ax = 1;
+    MouseInterrupt(show);
+    MouseRegisters move;
+    move.ax = 4;
+    move.cx = x + 9;
+    move.dx = y + 9;
+    MouseInterrupt(move);
+}
+
 inline std::vector<SoundEvent> TonesOnly() {
     std::vector<SoundEvent> tones;
     for (const SoundEvent& e : HeadlessSoundEvents())

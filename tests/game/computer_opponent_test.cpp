@@ -263,6 +263,30 @@ TEST_F(ComputerOpponent, EachSinkingAddsAShotAndATallyPicture) {
     }
 }
 
+TEST_F(ComputerOpponent, PointerIsBackAfterEveryOutcome) {
+    struct Case {
+        const char* name;
+        i16 code;
+        int damage8, submerged;
+    };
+    const Case cases[] = {
+        {"miss", Water, 0, 0}, {"player mine", 12, 0, 0}, {"hit", 8, 0, 0},
+        {"sink", 8, 1, 0},     {"submerged", 6, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        gs.grids[1][9][10] = c.code;
+        gs.submarineSubmerged = static_cast<i16>(c.submerged);
+        SearchFrom({9, 10});
+        if (c.damage8 > 0) PrepareHunt(8, c.damage8, {9, 9}, 3, 1);  // the walk steps down onto (9, 10)
+        PointerOnCell(LeftCellX(9), CellY(10));
+        EXPECT_EQ(Shot(), Cell(9, 10));
+        EXPECT_EQ(TheMouse().ShowCounter(), 0);
+        EXPECT_TRUE(TheMouse().Visible());
+    }
+}
+
 TEST_F(ComputerOpponent, AimingBlinksEvenInSilence) {
     SearchFrom({3, 3});
     const double before = SecondsSinceMidnight();

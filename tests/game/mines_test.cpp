@@ -97,7 +97,14 @@ TEST_F(Mines, PatrolBoatOverTwoMinesSinksDuringPlacement) {
     PlaceComputerMine(6, {5, 6});
     AnchorPlayerItem(8, 1, {5, 5});
     ASSERT_EQ(gs.pendingMineCount, 2);
+    gs.soundOn = 1;
     DetonateMinesUnderShip();
+    // Forced shots do not aim: two hit tones, then the sinking.
+    const std::vector<SoundEvent> tones = TonesOnly();
+    ASSERT_EQ(tones.size(), 20u + 20u + 38u);
+    EXPECT_DOUBLE_EQ(tones[0].frequency, 180);
+    EXPECT_DOUBLE_EQ(tones[20].frequency, 180);
+    EXPECT_DOUBLE_EQ(tones[40].frequency, 82);
     EXPECT_EQ(gs.pendingMineCount, 0);
     EXPECT_EQ(gs.computerHits, 2);
     EXPECT_EQ(gs.playerShipDamage[8], 2);
@@ -293,6 +300,8 @@ TEST_F(Mines, SweepVisitsTheAreaInSnakeOrderAndClearsItsMines) {
         int pings = 0;
         EXPECT_EQ(PingsAtWhichMinesWentOff(pings), c.minedSteps);
         EXPECT_EQ(pings, 15);
+        // The swept mines go off without the computer's aim.
+        for (const SoundEvent& tone : TonesOnly()) EXPECT_NE(tone.frequency, 1978);
         EXPECT_EQ(gs.pendingMineCount, 0);
         EXPECT_EQ(gs.sweepMode, 0);
         EXPECT_EQ(gs.computerHits, 0);

@@ -186,6 +186,35 @@ TEST_F(PlayerShot, EighthSinkingEndsTheGameBeforeReturning) {
     EXPECT_EQ(gs.turn, 1);
 }
 
+TEST_F(PlayerShot, PointerIsBackAfterEveryOutcome) {
+    struct Case {
+        const char* name;
+        i16 code;
+        int damage7;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"repeat", Spent, 0, false}, {"miss", Water, 0, false}, {"mine", 14, 0, false},
+        {"hit", 7, 0, false},        {"sink", 7, 1, false},     {"forced hit", 7, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        PlaceComputerShip(7, 9, 9, true);
+        gs.computerShipDamage[7] = static_cast<i16>(c.damage7);
+        gs.grids[2][9][10] = c.code;
+        gs.computerMineX[4] = static_cast<i16>(RightCellX(9));
+        gs.computerMineY[4] = static_cast<i16>(CellY(10));
+        AimAt(9, 10);
+        PointerOnCell(gs.aimX, gs.aimY);
+        gs.pendingMineCount = c.forced ? 1 : 0;
+        ResolvePlayerShot();
+        // Every hide and exclusion area around the drawing is lifted again.
+        EXPECT_EQ(TheMouse().ShowCounter(), 0);
+        EXPECT_TRUE(TheMouse().Visible());
+    }
+}
+
 TEST_F(PlayerShot, ScribbleDrawsColourThenEndsFromTheDraws) {
     struct Case {
         ScribbleRule rule;

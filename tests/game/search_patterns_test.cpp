@@ -154,6 +154,20 @@ TEST_F(SearchPatterns, ReboundDropsTwoRowsAtASpentBottomRightCorner) {
     EXPECT_EQ(gs.searchPattern, 3);
 }
 
+TEST_F(SearchPatterns, LongRunOfSpentCellsKeepsThePattern) {
+    // Only the cell of the last search shot is left: the diagonal comes back
+    // to it after 285 tries, well inside the 500 allowed.
+    SetUpSearch(2);
+    gs.searchStarted = 1;
+    gs.lastSearchCol = 7;
+    gs.lastSearchRow = 12;
+    for (int c = 1; c <= 15; ++c)
+        for (int r = 1; r <= 19; ++r) gs.grids[1][c][r] = Spent;
+    gs.grids[1][7][12] = Water;
+    EXPECT_EQ(Shot(), Cell(7, 12));
+    EXPECT_EQ(gs.searchPattern, 2);
+}
+
 TEST_F(SearchPatterns, RunningOffTheBoardSwitchesToRandom) {
     // The spiral's right-edge bounce from row 19 gives row 0.
     SetUpSearch(6);
