@@ -1,0 +1,6 @@
+// The submarine's and the spy ship's moves.
+#include "combat/special_moves.h"
+
+void SubmergeSubmarine() {}
+void SurfaceSubmarine() {}
+void MoveSpyShip() {}
