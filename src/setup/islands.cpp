@@ -1,0 +1,3 @@
+#include "setup/islands.h"
+
+void PlaceIslands() {}

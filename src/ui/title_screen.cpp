@@ -1,0 +1,5 @@
+#include "ui/title_screen.h"
+
+void ShowTitleScreen() {}
+
+void EnterPlayerName() {}
