@@ -28,6 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A screenshot left from before: F12 must write the next free name.
+echo earlier >drmvl-0001.png
+
 SDL_AUDIODRIVER=dummy "$binary" --data "$data" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 game=$!
 
@@ -42,6 +45,10 @@ done
 
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 2  # the title lettering is drawn letter by letter
+
+# The desktop has room for twice the screen, so that is the default scale.
+size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
+[ "$size" = "1280x960" ] || fail "the window is $size, not 1280x960"
 
 # A name for the title screen, then a relative mouse move.
 xdotool type --delay 60 "Smoke"
@@ -114,7 +121,7 @@ if wrong:
 PYTHON
 }
 
-shot=0
+shot=1
 reason="no screenshot was written"
 for _ in $(seq 1 15); do
     kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/stderr.txt")"
@@ -134,8 +141,48 @@ for _ in $(seq 1 15); do
     sleep 0.2  # let the writer finish
     if reason=$(check_boards "$name" 2>&1); then
         echo "window_smoke: both boards on the screen in $name"
-        exit 0
+        found=1
+        break
     fi
     sleep 1
 done
-fail "$reason"
+[ -n "${found:-}" ] || fail "$reason"
+[ "$(cat drmvl-0001.png)" = "earlier" ] || fail "F12 overwrote drmvl-0001.png"
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+game=""
+
+# A script drives the window, then the player takes over: the program goes on
+# after the script's last line.
+cat >demo.txt <<'SCRIPT'
+wait 1
+screenshot scripted.png
+SCRIPT
+SDL_AUDIODRIVER=dummy "$binary" --data "$data" --script demo.txt >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game=$!
+for _ in $(seq 1 100); do
+    [ -s scripted.png ] && break
+    kill -0 "$game" 2>/dev/null || fail "the scripted window ended: $(cat "$work/stderr.txt")"
+    sleep 0.1
+done
+[ -s scripted.png ] || fail "the script's screenshot was not written"
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "the window ended with its script: $(cat "$work/stderr.txt")"
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+game=""
+
+# A sound device that cannot be had is said once, in one line of our own.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$binary" --data "$data" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+game=$!
+for _ in $(seq 1 100); do
+    xdotool search --name DRUMVALLOR >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 1
+lines=$(grep -c . "$work/stderr.txt")
+if [ "$lines" -gt 1 ] || { [ "$lines" = 1 ] && ! grep -q "playing silent" "$work/stderr.txt"; }; then
+    fail "the missing sound device took more than our one line: $(cat "$work/stderr.txt")"
+fi
+echo "window_smoke: the scripted window and the silent start behave"
+exit 0
