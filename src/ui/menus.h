@@ -11,3 +11,5 @@ void RunGameOptionsMenu(MenuMoment moment);
 // Sets the eight to ten items of the main menu for the moment into
 // gs.menuTitle/menuItems/menuMarks and returns their count.
 int BuildMainMenu(MenuMoment moment);
+// "Exit Game" once confirmed: back to the text screen and out of the program.
+[[noreturn]] void ExitGame();
