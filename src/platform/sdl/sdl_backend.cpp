@@ -43,6 +43,8 @@ public:
     }
 
     bool OpenDisplay() override {
+        // Every new game tests the adapter again: the window made the first time is the answer.
+        if (open_) return true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!OnARealDisplay()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
