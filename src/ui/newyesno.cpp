@@ -67,6 +67,9 @@ int AskYesNo(int x, int y) {
     MouseHide();
     PutImage(x, y, gs.rightScreenSave, PutPset);
     MouseShow();
+    // The pointer goes back to where it was before the box, which may lie
+    // outside the box's range: the driver would otherwise keep it inside.
+    MouseSetRange(0, ScreenWidth - 1, 0, ScreenHeight - 1);
     MouseSetPosition(oldX, oldY);
     return answer;
 }
