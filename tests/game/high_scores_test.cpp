@@ -1,0 +1,429 @@
+// The high-score file: record bytes, ranking, what is written back, the
+// badge and the reset.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "flow/game_state.h"
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "scores/high_scores.h"
+#include "support/machine_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A result as the ranking sees it: shots fired and the three tie-break figures.
+struct Result {
+    int shots, hits, ratio, left;
+};
+
+ScoreRecord MakeRecord(const std::string& name, const Result& r) {
+    ScoreRecord record;
+    record.admiral = name + std::string(20 - name.size(), ' ');
+    record.shotsFired = static_cast<std::int16_t>(r.shots);
+    record.hits = static_cast<std::int16_t>(r.hits);
+    record.misses = static_cast<std::int16_t>(r.shots - r.hits);
+    record.hitRatio = static_cast<std::int16_t>(r.ratio);
+    record.shotsLeft = static_cast<std::int16_t>(r.left);
+    record.date = "01/02/90";
+    record.time = " 3:04 PM";
+    return record;
+}
+
+Bytes FileOf(const std::vector<ScoreRecord>& records) {
+    Bytes bytes;
+    for (const ScoreRecord& record : records) {
+        const auto encoded = record.Encode();
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    return bytes;
+}
+
+std::vector<ScoreRecord> RecordsOf(const Bytes& bytes) {
+    std::vector<ScoreRecord> records;
+    for (std::size_t at = 0; at + ScoreRecordBytes <= bytes.size(); at += ScoreRecordBytes)
+        records.push_back(ScoreRecord::Decode(bytes.data() + at));
+    return records;
+}
+
+// Old entries are named "Old 1", "Old 2", ... after their place in the file.
+std::vector<ScoreRecord> OldEntries(const std::vector<Result>& results) {
+    std::vector<ScoreRecord> records;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        records.push_back(MakeRecord("Old " + std::to_string(i + 1), results[i]));
+    return records;
+}
+
+// Twenty entries with 10, 12, ..., 48 shots, each with the tie-break sum 30.
+std::vector<Result> TwentyEntries() {
+    std::vector<Result> results;
+    for (int i = 0; i < 20; ++i) results.push_back({10 + 2 * i, 10, 15, 5});
+    return results;
+}
+
+class HighScoreFile : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        SetGraphicsMode();
+        gs.playerName = "Winner";
+    }
+
+    // The player's final panel figures: shots, hits, misses, ratio, left.
+    static void SetFinalFigures(const Result& r) {
+        gs.panelCache[1][1] = 8;  // ships sunk: not stored
+        gs.panelCache[1][2] = static_cast<i16>(r.shots);
+        gs.panelCache[1][3] = static_cast<i16>(r.hits);
+        gs.panelCache[1][4] = static_cast<i16>(r.shots - r.hits);
+        gs.panelCache[1][5] = static_cast<i16>(r.ratio);
+        gs.panelCache[1][6] = static_cast<i16>(r.left);
+    }
+
+    void Record(const Result& r) {
+        SetFinalFigures(r);
+        InDirectory here(folder.Path());
+        RecordResult();
+    }
+
+    Bytes File() const { return folder.Read("DRMVL.SCO"); }
+    bool FileExists() const { return std::filesystem::exists(folder.File("DRMVL.SCO")); }
+
+    TempFolder folder;
+};
+
+TEST(ScoreRecordBytes, FieldsSitAtTheirOffsetsLittleEndian) {
+    ScoreRecord record;
+    record.admiral = "Ann";  // padded when encoded
+    record.shotsFired = 0x1234;
+    record.hits = -2;
+    record.misses = 300;
+    record.hitRatio = 100;
+    record.shotsLeft = -32768;
+    record.date = "07/04/91";
+    record.time = "10:25 PM";
+    const auto bytes = record.Encode();
+
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 20), "Ann                 ");
+    const Bytes figures(bytes.begin() + 20, bytes.begin() + 30);
+    EXPECT_EQ(figures, (Bytes{0x34, 0x12, 0xFE, 0xFF, 0x2C, 0x01, 0x64, 0x00, 0x00, 0x80}));
+    EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 38), "07/04/91");
+    EXPECT_EQ(std::string(bytes.begin() + 38, bytes.end()), "10:25 PM");
+
+    const ScoreRecord back = ScoreRecord::Decode(bytes.data());
+    EXPECT_EQ(back.admiral, "Ann                 ");
+    EXPECT_EQ(back.shotsFired, 0x1234);
+    EXPECT_EQ(back.hits, -2);
+    EXPECT_EQ(back.misses, 300);
+    EXPECT_EQ(back.hitRatio, 100);
+    EXPECT_EQ(back.shotsLeft, -32768);
+    EXPECT_EQ(back.date, "07/04/91");
+    EXPECT_EQ(back.time, "10:25 PM");
+}
+
+TEST(ScoreRecordBytes, LongTextsAreCutToTheirFields) {
+    ScoreRecord record;
+    record.admiral = "An admiral with a very long name";
+    record.date = "07/04/1991";
+    record.time = "10:25:00 PM";
+    const auto bytes = record.Encode();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 20), "An admiral with a ve");
+    EXPECT_EQ(std::string(bytes.begin() + 20, bytes.begin() + 22), std::string(2, '\0'));
+    EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 38), "07/04/19");
+    EXPECT_EQ(std::string(bytes.begin() + 38, bytes.end()), "10:25:00");
+}
+
+TEST_F(HighScoreFile, TheNewResultTakesThePlaceTheRulesGiveIt) {
+    struct Case {
+        const char* what;
+        std::vector<Result> table;
+        Result result;
+        int rank;
+    };
+    const Case cases[] = {
+        {"no entries", {}, {40, 20, 50, 2}, 1},
+        {"an empty slot below better entries", {{10, 8, 80, 1}, {11, 8, 72, 1}}, {60, 17, 28, 0}, 3},
+        {"fewer shots rank higher", {{10, 8, 80, 1}, {20, 9, 45, 1}, {30, 9, 30, 1}}, {15, 1, 1, 1}, 2},
+        {"fewer shots beat any sum", {{20, 17, 85, 9}}, {19, 8, 42, 0}, 1},
+        {"more shots go below any sum", {{20, 8, 40, 0}}, {21, 17, 81, 9}, 2},
+        {"equal shots, larger sum goes above", {{10, 8, 80, 1}, {20, 9, 45, 1}}, {20, 9, 45, 2}, 2},
+        {"equal shots, smaller sum goes below", {{10, 8, 80, 1}, {20, 9, 45, 1}}, {20, 9, 45, 0}, 3},
+        {"a tie on both keys goes below", {{10, 8, 80, 1}, {20, 9, 45, 1}, {30, 9, 30, 1}}, {20, 9, 45, 1}, 3},
+        {"the sum is hits + ratio + left", {{20, 10, 40, 5}}, {20, 5, 50, 0}, 2},
+        {"the sum counts the shots left", {{20, 10, 40, 5}}, {20, 10, 40, 6}, 1},
+        {"equal to entry 5, better than entry 6",
+         {{10, 8, 80, 1}, {12, 8, 66, 1}, {14, 8, 57, 1}, {16, 8, 50, 1}, {18, 8, 44, 1}, {18, 8, 44, 0}},
+         {18, 8, 44, 1},
+         6},
+        {"ties entry 20 on shots with a larger sum", TwentyEntries(), {48, 10, 15, 6}, 20},
+        {"ties entry 20 on both keys", TwentyEntries(), {48, 10, 15, 5}, 0},
+        {"more shots than entry 20", TwentyEntries(), {49, 17, 35, 9}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder.File("DRMVL.SCO"));
+        if (!c.table.empty()) folder.Write("DRMVL.SCO", FileOf(OldEntries(c.table)));
+        gs.newHighScoreRank = 99;
+        Record(c.result);
+        EXPECT_EQ(gs.newHighScoreRank, c.rank);
+
+        const std::vector<ScoreRecord> after = RecordsOf(File());
+        if (c.rank == 0) {
+            EXPECT_EQ(File(), FileOf(OldEntries(c.table)));
+            continue;
+        }
+        // Old entries above keep their places, the new one follows, the rest move down one.
+        const std::size_t expectedCount = std::min<std::size_t>(c.table.size() + 1, 20);
+        ASSERT_EQ(after.size(), expectedCount);
+        EXPECT_EQ(File().size(), expectedCount * ScoreRecordBytes);
+        for (std::size_t slot = 1; slot <= expectedCount; ++slot) {
+            SCOPED_TRACE(testing::Message() << "slot " << slot);
+            const ScoreRecord& got = after[slot - 1];
+            if (static_cast<int>(slot) == c.rank) {
+                EXPECT_EQ(got.admiral, "Winner              ");
+                EXPECT_EQ(got.shotsFired, c.result.shots);
+                EXPECT_EQ(got.shotsLeft, c.result.left);
+            } else {
+                const std::size_t old = static_cast<int>(slot) < c.rank ? slot : slot - 1;
+                EXPECT_EQ(got.admiral, MakeRecord("Old " + std::to_string(old), {}).admiral);
+            }
+        }
+    }
+}
+
+TEST_F(HighScoreFile, FirstWinWithoutAFileMakesOneRecordOfTheFinalFigures) {
+    ASSERT_FALSE(FileExists());
+    Record({45, 20, 44, 3});
+    EXPECT_EQ(gs.newHighScoreRank, 1);
+
+    const Bytes bytes = File();
+    ASSERT_EQ(bytes.size(), 46u);
+    Bytes expected(bytes.size(), 0);
+    const std::string name = "Winner              ";
+    std::copy(name.begin(), name.end(), expected.begin());
+    const Bytes figures{45, 0, 20, 0, 25, 0, 44, 0, 3, 0};
+    std::copy(figures.begin(), figures.end(), expected.begin() + 20);
+    // The headless clock starts on 07-04-1991 at 10:00:00.
+    const std::string stamp = "07/04/9110:00 AM";
+    std::copy(stamp.begin(), stamp.end(), expected.begin() + 30);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(HighScoreFile, DateAndTimeTextsFollowTheClock) {
+    struct Case {
+        double secondsAfterStart;  // from 07-04-1991 10:00:00
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {0, "07/04/91", "10:00 AM"},
+        {2 * 3600 + 5 * 60, "07/04/91", "12:05 AM"},   // half past noon reads AM
+        {3 * 3600 + 5 * 60, "07/04/91", " 1:05 PM"},
+        {13 * 3600 + 59 * 60, "07/04/91", "11:59 PM"},
+        {14 * 3600 + 30 * 60, "07/05/91", " 0:30 AM"},  // half past midnight
+        {23 * 3600 + 5 * 60, "07/05/91", " 9:05 AM"},
+        {(178 * 24) * 3600.0, "12/29/91", "10:00 AM"},
+        {(181 * 24) * 3600.0, "01/01/92", "10:00 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        FreshMachine();
+        gs.playerName = "Winner";
+        std::filesystem::remove(folder.File("DRMVL.SCO"));
+        MachineWaitUntil(c.secondsAfterStart);
+        Record({45, 20, 44, 3});
+        const std::vector<ScoreRecord> records = RecordsOf(File());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].date, c.date);
+        EXPECT_EQ(records[0].time, c.time);
+    }
+}
+
+TEST_F(HighScoreFile, TheNameIsCutOrPaddedToTwentyCharacters) {
+    struct Case {
+        std::string name, stored;
+    };
+    const Case cases[] = {
+        {"Horatio Nelson of the Nile", "Horatio Nelson of th"},
+        {"Exactly twenty chars", "Exactly twenty chars"},
+        {"Jo", "Jo                  "},
+        {"", "                    "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("DRMVL.SCO", FileOf(OldEntries({{10, 8, 80, 1}})));
+        gs.playerName = c.name;
+        Record({30, 9, 30, 1});
+        ASSERT_EQ(gs.newHighScoreRank, 2);
+        const Bytes bytes = File();
+        if (c.name.empty()) {
+            // A name of spaces stops the writing before its slot.
+            EXPECT_EQ(bytes, FileOf(OldEntries({{10, 8, 80, 1}})));
+            continue;
+        }
+        ASSERT_EQ(bytes.size(), 92u);
+        EXPECT_EQ(std::string(bytes.begin() + 46, bytes.begin() + 66), c.stored);
+    }
+}
+
+TEST_F(HighScoreFile, ANameOfSpacesLeavesItsSlotAndAllBelowAsTheFileHadThem) {
+    const std::vector<ScoreRecord> old = OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}, {30, 9, 30, 1}});
+    folder.Write("DRMVL.SCO", FileOf(old));
+    gs.playerName = "     ";
+    Record({15, 9, 60, 1});
+    EXPECT_EQ(gs.newHighScoreRank, 2);
+    EXPECT_EQ(File(), FileOf(old));  // not moved down, and no record added
+}
+
+TEST_F(HighScoreFile, OnlyTheFirstTwentyRecordsAreRankedAndTheRestStay) {
+    std::vector<Result> results = TwentyEntries();
+    results.push_back({1, 1, 100, 9});  // record 21 would beat them all
+    results.push_back({2, 2, 100, 9});
+    const std::vector<ScoreRecord> old = OldEntries(results);
+    const Bytes before = FileOf(old);
+    folder.Write("DRMVL.SCO", before);
+
+    Record({11, 10, 90, 1});
+    EXPECT_EQ(gs.newHighScoreRank, 2);
+    const Bytes after = File();
+    ASSERT_EQ(after.size(), before.size());  // never shortened
+    const std::vector<ScoreRecord> records = RecordsOf(after);
+    EXPECT_EQ(records[0].admiral, old[0].admiral);
+    EXPECT_EQ(records[1].admiral, "Winner              ");
+    EXPECT_EQ(records[19].admiral, old[18].admiral);  // the old 20th fell out
+    EXPECT_TRUE(std::equal(before.begin() + 20 * 46, before.end(), after.begin() + 20 * 46));
+}
+
+TEST_F(HighScoreFile, AFragmentBehindTheLastRecordIsNotARecord) {
+    const std::vector<ScoreRecord> old = OldEntries({{10, 8, 80, 1}, {30, 9, 30, 1}});
+    Bytes bytes = FileOf(old);
+    bytes.resize(bytes.size() + 45, 'x');  // not a whole third record
+    folder.Write("DRMVL.SCO", bytes);
+
+    Record({50, 9, 18, 0});
+    EXPECT_EQ(gs.newHighScoreRank, 3);
+    const Bytes after = File();
+    ASSERT_EQ(after.size(), 3u * 46);
+    EXPECT_EQ(RecordsOf(after)[2].shotsFired, 50);
+}
+
+TEST_F(HighScoreFile, ResetLeavesThreeBytesAndTheNextWinMakesOneRecord) {
+    folder.Write("DRMVL.SCO", FileOf(OldEntries(TwentyEntries())));
+    {
+        InDirectory here(folder.Path());
+        ResetHighScores();
+    }
+    EXPECT_EQ(File(), (Bytes{0x0D, 0x0D, 0x0A}));
+
+    gs.newHighScoreRank = 4;
+    gs.highScoreMade = 1;
+    {
+        InDirectory here(folder.Path());
+        ResetHighScores();
+    }
+    // A reset does not clear the last game's ranking.
+    EXPECT_EQ(gs.newHighScoreRank, 4);
+    EXPECT_EQ(gs.highScoreMade, 1);
+
+    Record({90, 17, 18, 0});
+    EXPECT_EQ(gs.newHighScoreRank, 1);
+    const Bytes after = File();
+    ASSERT_EQ(after.size(), 46u);
+    EXPECT_EQ(RecordsOf(after)[0].shotsFired, 90);
+}
+
+TEST_F(HighScoreFile, AFileThatCannotBeOpenedIsAnEmptyTableAndNothingIsWritten) {
+    // A folder in the file's place: it can be neither opened nor created.
+    std::filesystem::create_directory(folder.File("DRMVL.SCO"));
+    testing::internal::CaptureStderr();
+    Record({45, 20, 44, 3});
+    const std::string recordMessage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gs.newHighScoreRank, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("DRMVL.SCO")));
+    EXPECT_EQ(std::count(recordMessage.begin(), recordMessage.end(), '\n'), 1);
+
+    testing::internal::CaptureStderr();
+    {
+        InDirectory here(folder.Path());
+        ResetHighScores();
+    }
+    const std::string resetMessage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(resetMessage.begin(), resetMessage.end(), '\n'), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("DRMVL.SCO")));
+}
+
+// ---- The badge --------------------------------------------------------------
+
+// Smallest rectangle holding every pixel of the colour inside the given one.
+struct Bounds {
+    int x1 = 9999, y1 = 9999, x2 = -1, y2 = -1;
+};
+
+Bounds BoundsOfColour(int colour, int x1, int y1, int x2, int y2) {
+    Bounds b;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (GetPixel(x, y) == colour) {
+                b.x1 = std::min(b.x1, x);
+                b.y1 = std::min(b.y1, y);
+                b.x2 = std::max(b.x2, x);
+                b.y2 = std::max(b.y2, y);
+            }
+    return b;
+}
+
+TEST_F(HighScoreFile, TheBadgeIsShownOnlyForARankInTheTable) {
+    struct Case {
+        int rank;
+        bool shown;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {7, true}, {20, true}, {21, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rank " << c.rank);
+        FreshMachine();
+        SetGraphicsMode();
+        MouseRegisters show;
+        show.ax = 1;
+        MouseInterrupt(show);
+        gs.newHighScoreRank = static_cast<i16>(c.rank);
+        ShowHighScoreBadge();
+
+        EXPECT_EQ(gs.highScoreMade, c.shown ? 1 : 0);
+        EXPECT_EQ(gs.newHighScoreRank, c.rank);
+        EXPECT_EQ(TheMouse().ShowCounter(), 0);  // the pointer is shown again
+        if (!c.shown) {
+            EXPECT_EQ(CountColour(0, 0, 0, 639, 479), 640 * 480);
+            continue;
+        }
+        // Three outlines round a blue face.
+        for (auto [x, y, colour] : std::vector<std::tuple<int, int, int>>{
+                 {409, 455, 7}, {508, 479, 7}, {409, 479, 7}, {410, 456, 15}, {507, 478, 15},
+                 {411, 457, 7}, {506, 477, 7}, {412, 476, 9}, {505, 476, 9}, {505, 458, 9}}) {
+            EXPECT_EQ(GetPixel(x, y), colour) << x << "," << y;
+        }
+        EXPECT_EQ(GetPixel(408, 455), 0);
+        // The red top layer lies in the cells of eleven characters from (414, 462).
+        const Bounds red = BoundsOfColour(12, 409, 455, 508, 479);
+        EXPECT_GE(red.x1, 414);
+        EXPECT_LE(red.x2, 414 + 11 * 8 - 1);
+        EXPECT_GE(red.y1, 462);
+        EXPECT_LE(red.y2, 476);
+        EXPECT_GT(CountColour(12, 409, 455, 508, 479), 100);
+        // The darker layers show up and to the right of it.
+        const Bounds grey = BoundsOfColour(8, 409, 455, 508, 479);
+        EXPECT_GE(grey.x1, 415);
+        EXPECT_GE(grey.y1, 461);
+        const Bounds shadow = BoundsOfColour(1, 409, 455, 508, 479);
+        EXPECT_GE(shadow.y1, 458);
+        EXPECT_GT(shadow.x2, red.x2);
+    }
+}
+
+}  // namespace
