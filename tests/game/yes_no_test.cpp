@@ -1,0 +1,160 @@
+// The "Are you sure?" box: answered by its buttons or by Y and N, and gone
+// without a trace when it closes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/game_state.h"
+#include "platform/devices.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "support/machine_fixture.h"
+#include "support/png_reader.h"
+#include "support/temp_folder.h"
+#include "text/text.h"
+#include "ui/mouse.h"
+#include "ui/newyesno.h"
+
+namespace {
+
+// The box at (200, 150): Yes answers to x 216..266, No to 279..321, both on
+// rows 190..209.
+constexpr int BoxX = 200;
+constexpr int BoxY = 150;
+
+class YesNo : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        SetGraphicsMode();
+        LocateRomFonts();
+        gs.romFont = gs.currentFont;
+        // A pattern under the box, so that a restore that misses shows.
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) SetPixel(x, y, (x * 7 + y * 3) % 16);
+        MouseShow();
+        MouseSetPosition(50, 60);
+    }
+};
+
+// The box reads the pointer once before it opens; a first, empty input lets
+// that reading pass before the script moves the pointer.
+const std::string Opened = "wait 0.01\n";
+
+std::string Click(int x, int y) {
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\nclick left\n";
+}
+
+TEST_F(YesNo, AnsweredByTheButtonsOrTheLetters) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int answer;
+    };
+    const Case cases[] = {
+        {"y", "key y\n", 1},
+        {"Y", "key Y\n", 1},
+        {"n", "key n\n", 0},
+        {"N", "key N\n", 0},
+        {"other keys are ignored", "key Esc\nkey q\nkey Enter\nkey y\n", 1},
+        {"Yes button", Click(BoxX + 30, BoxY + 50), 1},
+        {"No button", Click(BoxX + 100, BoxY + 50), 0},
+        {"Yes button at its left and top edge", Click(BoxX + 16, BoxY + 40), 1},
+        {"No button at its right and bottom edge", Click(BoxX + 121, BoxY + 59), 0},
+        {"between the buttons, then y", Click(BoxX + 72, BoxY + 50) + "key y\n", 1},
+        {"between the buttons, then n", Click(BoxX + 72, BoxY + 50) + "key n\n", 0},
+        {"above the button row, then y", Click(BoxX + 30, BoxY + 39) + "key y\n", 1},
+        {"below the button row, then n", Click(BoxX + 30, BoxY + 60) + "key n\n", 0},
+        {"Yes pressed and released off it, then n",
+         "mouse 230 200\npress left\nmouse 270 175\nrelease left\nkey n\n", 0},
+        {"No pressed and released off it, then y",
+         "mouse 300 200\npress left\nmouse 300 170\nrelease left\nkey y\n", 1},
+        {"right button on Yes, then n", "mouse 230 200\nclick right\nkey n\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto before = ScreenCopy();
+        HeadlessSetScript(c.script);
+        EXPECT_EQ(AskYesNo(BoxX, BoxY), c.answer);
+        EXPECT_TRUE(before == ScreenCopy()) << "the box left pixels behind";
+    }
+}
+
+TEST_F(YesNo, BoxIsDrawnWithItsQuestionAndButtons) {
+    TempFolder folder;
+    const std::string shot = folder.File("box.png");
+    HeadlessSetScript("key Tab\nscreenshot " + shot + "\nkey y\n");
+    ASSERT_EQ(AskYesNo(BoxX, BoxY), 1);
+    const DecodedPng png = ReadIndexedPng(shot);
+    ASSERT_TRUE(png.ok);
+    const int x = BoxX, y = BoxY;
+    struct Point {
+        int dx, dy, colour;
+    };
+    const Point points[] = {
+        {0, 0, 7},      {138, 67, 7},    {138, 0, 7},     {1, 1, 15},      {137, 66, 15},
+        {137, 1, 15},   {1, 66, 15},     {2, 32, 15},     {136, 32, 15},   {2, 34, 7},
+        {17, 41, 7},    {15, 39, 15},    {67, 60, 8},     {80, 41, 7},     {78, 39, 15},
+        {122, 60, 8},   {28, 56, 0},     {36, 56, 0},     {91, 56, 0},     {99, 56, 0},
+    };
+    for (const Point& p : points)
+        EXPECT_EQ(png.IndexAt(x + p.dx, y + p.dy), p.colour) << "at +" << p.dx << ",+" << p.dy;
+    // Just outside, the pattern is untouched.
+    EXPECT_EQ(png.IndexAt(x + 139, y + 30), ((x + 139) * 7 + (y + 30) * 3) % 16);
+    EXPECT_EQ(png.IndexAt(x + 30, y + 68), ((x + 30) * 7 + (y + 68) * 3) % 16);
+    // The question: black shadow and white face in the upper half.
+    int black = 0, white = 0;
+    for (int py = y + 2; py <= y + 31; ++py) {
+        for (int px = x + 12; px <= x + 135; ++px) {
+            black += png.IndexAt(px, py) == 0;
+            white += png.IndexAt(px, py) == 15;
+        }
+    }
+    EXPECT_GT(black, 50);
+    EXPECT_GT(white, 50);
+}
+
+TEST_F(YesNo, PointerIsPutBackWhereItWas) {
+    struct Case {
+        const char* name;
+        int oldX, oldY;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"outside the box, answered by key", 50, 60, "key y\n"},
+        {"outside the box, answered by a click", 600, 400, Click(BoxX + 100, BoxY + 50)},
+        {"inside the box, moved to a button", BoxX + 30, BoxY + 10, Click(BoxX + 30, BoxY + 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        MouseSetPosition(c.oldX, c.oldY);
+        HeadlessSetScript(Opened + c.script);
+        AskYesNo(BoxX, BoxY);
+        EXPECT_EQ(TheMouse().X(), c.oldX);
+        EXPECT_EQ(TheMouse().Y(), c.oldY);
+    }
+}
+
+TEST_F(YesNo, PointerOutsideIsBroughtToTheBottomOfTheBoxAndKeptInIt) {
+    // Horizontal motion is a pixel a mickey, vertical half a pixel. Only a
+    // pointer that starts at (x + 72, y + 65) reaches Yes with the first
+    // move; only one held inside the box reaches it from (0, 0).
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"moved to the bottom centre", "move -42 -30\nclick left\nkey n\n"},
+        {"kept inside the box", "mouse 0 0\nmove 28 88\nclick left\nkey n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        HeadlessSetScript(Opened + c.script);
+        EXPECT_EQ(AskYesNo(BoxX, BoxY), 1);
+    }
+}
+
+}  // namespace
