@@ -271,6 +271,7 @@ protected:
         MouseSetRange(344, 626, 41, 399);
         MouseSetPosition(477, 212);
         MouseShow();
+        gs.mouseButtons = 1;  // the menu's click that chose the move
         shipOnBoard_ = ScreenCopy();
     }
 
@@ -322,6 +323,8 @@ TEST_F(SpyShipMove, AnchorsUnderThePlacementRules) {
     const Case cases[] = {
         {"back onto its old cells", "key Enter\n", 0, false, {0, 0}, {5, 5}, 1, 0},
         {"two cells right", "key Right\nkey Right\nkey Enter\n", 0, false, {0, 0}, {7, 5}, 1, 0},
+        {"once the menu's click is let go", "press left\nwait 0.05\nrelease left\nkey Right\nkey Right\nkey Enter\n", 0,
+         false, {0, 0}, {7, 5}, 1, 0},
         {"turned where it was", "key Space\nkey Enter\n", 0, false, {0, 0}, {5, 5}, 2, 0},
         {"onto a computer mine", "key Right\nkey Right\nkey Enter\n", 0, true, {7, 6}, {7, 5}, 1, 1},
         {"refused on a spent cell", "key Right\nkey Enter\nkey Right\nkey Enter\n", Spent, false, {6, 6}, {7, 5}, 1, 0},
