@@ -15,9 +15,11 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "setup/placement_check.h"
+#include "setup/islands.h"
 #include "setup/player_placement.h"
 #include "text/text.h"
 #include "ui/mouse.h"
+#include "ui/title_screen.h"
 
 namespace {
 
@@ -246,8 +248,10 @@ void SetUpNewGame() {
     ChooseSearchPattern();                             // S14
     SetMenuPointer();                                  // S15
     ClearShipsAndGrids();
-    // S16: the title screen and its name entry come with a later piece of
-    // work; until then the name stays empty and the game goes on.
+    if (gs.playerName.empty()) {                       // S16
+        EnterPlayerName();
+        if (gs.restartRequested == 1) return;
+    }
     gs.gameOptions = gs.optionSettings;                // S17
     gs.submarineSubmerged = 0;
     gs.movingSpyShip = 0;
@@ -276,8 +280,7 @@ void RunProgram() {
         PlayMusic("MF");
         SetUpNewGame();
         if (gs.restartRequested == 1) continue;
-        // Islands come with a later piece of work; the option cannot be
-        // switched on before the Game Options menu exists.
+        if (gs.gameOptions.islands == SwitchOn) PlaceIslands();
         PlaceComputerFleet();
         LayComputerMines();
         MouseShow();

@@ -4,8 +4,10 @@
 #include "combat/help_panel.h"
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
+#include "combat/special_moves.h"
 #include "flow/game_state.h"
 #include "platform/machine.h"
+#include "ui/menus.h"
 #include "ui/mouse.h"
 
 namespace {
@@ -36,6 +38,18 @@ void AimAtPointer() {
     gs.aimY = static_cast<i16>(gs.targetOriginY + 19 * ((gs.mouseY - gs.targetOriginY) / 19));
 }
 
+// The main menu during the battle, on either side's turn; the pointer goes
+// back where it was.
+void BattleMenu() {
+    const i16 x = gs.mouseX;
+    const i16 y = gs.mouseY;
+    RunMainMenu(MenuMoment::Battle);
+    if (gs.restartRequested == 1) return;
+    MouseSetRange(344, 626, 41, 399);
+    WaitMouseRelease();
+    MouseSetPosition(x, y);
+}
+
 }  // namespace
 
 void ComputerFiresOneShot() {
@@ -49,8 +63,7 @@ void ComputerFiresOneShot() {
         gs.shotsTaken = 0;
         gs.turn = 1;
         DrawScorePanel();
-        // A submerged submarine surfaces here once the special moves exist;
-        // until then submarineSubmerged never becomes 1.
+        if (gs.submarineSubmerged == 1) SurfaceSubmarine();
     }
     WaitMouseRelease();
 }
@@ -78,8 +91,8 @@ void RunTurnLoop() {
         ReadMouse();
         if (IsSoundKey(gs.lastKey)) ToggleSound();
         if (MenuRequested()) {
-            // The main menu opens here once the menus exist; until then
-            // Escape and the right button are ignored on either side's turn.
+            BattleMenu();
+            if (gs.restartRequested == 1) return;
         }
         if (gs.turn == 2) {
             ComputerFiresOneShot();

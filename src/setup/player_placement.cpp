@@ -17,8 +17,11 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
+#include "scores/high_scores.h"
 #include "text/text.h"
+#include "ui/menus.h"
 #include "ui/mouse.h"
+#include "ui/title_screen.h"
 
 namespace {
 
@@ -291,6 +294,20 @@ void OfferNextItem() {
     MouseSetPosition(CentreX, CentreY);
 }
 
+// Escape, or the right button while mines are laid. Returns true when New
+// Game was chosen, which ends the placement.
+bool PlacementMenu() {
+    MouseShow();
+    RunMainMenu(MenuMoment::Placement);
+    MouseHide();
+    if (gs.restartRequested == 1) return true;
+    MouseSetRange(0, 639, 0, 479);
+    MouseSetPosition(CentreX, CentreY);
+    gs.mouseX = CentreX;
+    gs.mouseY = CentreY;
+    return false;
+}
+
 // Returns true when the placement is over.
 bool AnchorAndAdvance() {
     pass.lastMouseX = gs.itemX;
@@ -370,8 +387,7 @@ bool PlacementPass() {
     bool over = false;
     Direction direction;
     if (gs.lastKey == EscapeKey) {
-        // The main menu opens here once the menus exist; until then Escape
-        // (and the right button while mines are laid) does nothing.
+        if (PlacementMenu()) return true;
     } else if (gs.lastKey == EnterKey) {
         over = AnchorAndAdvance();
     } else if (gs.lastKey == RotateKey) {
@@ -420,7 +436,7 @@ void MarkDefeatedFleet() {
     DrawBox(x, 39, x + 286, 401, 12);
     DrawBox(x + 1, 40, x + 285, 400, 12);
     MouseShow();
-    // The high-score badge of a won game joins here with the high-score table.
+    if (playerWon) ShowHighScoreBadge();
 }
 
 void RestoreBattleScreen() {
@@ -543,8 +559,10 @@ void RestoreScreenAfterPage() {
         if (gs.screenPhase < BattlePhase) DrawPromptText("Place your", 21);
     }
     if (gs.screenPhase == 0) {
-        // The title screen is redrawn here, with the name box put back at
-        // (221, 109), once the title screen exists.
+        ShowTitleScreen();
+        MouseHide();
+        PutImage(221, 109, LeftSave(), PutPset);
+        MouseShow();
     } else if (gs.screenPhase < BattlePhase) {
         DrawPromptText(ItemName(gs.screenPhase) + "...", 120);
     } else if (gs.screenPhase == BattlePhase || gs.screenPhase == GameOverPhase) {

@@ -267,11 +267,16 @@ TEST_F(PlacementTest, WholeFleetThenMinesThenTheBattle) {
     EXPECT_EQ(s["spyShipX"].Int(), 12 + 19 * 7);
     EXPECT_EQ(s["spyShipOrientation"].Int(), 1);
 
-    // The right button neither turns nor lays a mine.
+    // While mines are laid the right button opens the menu instead of turning;
+    // "Continue" (item 8 of the list at (235, 39)) goes back to the same mine.
     game.Send("click right");
+    game.Send("mouse 300 215");
+    game.Send("click left");
     s = game.StateAfterInput();
     EXPECT_EQ(s["currentItem"].Int(), 11);
     EXPECT_EQ(s["orientation"].Int(), 1);
+    EXPECT_EQ(s["mouseX"].Int(), 320);  // the pointer back at the centre
+    EXPECT_EQ(s["mouseY"].Int(), 240);
 
     for (int mine = 1; mine <= 8; ++mine) {
         ASSERT_EQ(s["currentItem"].Int(), 10 + mine);

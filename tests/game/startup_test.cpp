@@ -171,6 +171,7 @@ protected:
     void SetUp() override {
         ResetMachine();
         gs = GameState{};
+        gs.playerName = "Tester";  // past the title screen
         SetDataFolder(DRMVL_DATA_DIR);
         SetUpNewGame();
     }
@@ -273,6 +274,7 @@ TEST(QuietSwitch, OnlyTheSingleLetterQSilencesTheGame) {
     for (const Case& c : cases) {
         ResetMachine();
         gs = GameState{};
+        gs.playerName = "Tester";
         Options options;
         options.gameWords = c.words;
         SetOptions(options);
@@ -291,6 +293,7 @@ TEST(SearchStart, EachPatternStartsAtItsCell) {
     ResetMachine();
     for (int seed = 1; seen.size() < 6 && seed < 200; ++seed) {
         gs = GameState{};
+        gs.playerName = "Tester";
         SeedRandom(seed);
         SetDataFolder(DRMVL_DATA_DIR);
         SetUpNewGame();

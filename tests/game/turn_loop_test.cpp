@@ -253,14 +253,23 @@ TEST_F(BattleLoopTest, RepeatedShotRingsTheBellAndCostsNothing) {
     EXPECT_EQ(s["placementBlocked"].Int(), 1);
 }
 
-TEST_F(BattleLoopTest, SoundKeyWorksInTheBattleAndMenuRequestsChangeNothingYet) {
+TEST_F(BattleLoopTest, SoundKeyWorksInTheBattleAndTheMenuGivesTheTurnBack) {
     game_.Send("key S");
     Json s = game_.StateAfterInput();
     EXPECT_EQ(s["soundOn"].Int(), 0);
     EXPECT_EQ(s["soundLabel"].text, "Off");
+    // Escape and the right button open the main menu; "Continue" is item 8 of
+    // the list at (230, 29), and the pointer goes back where it was.
+    game_.Send("mouse 500 300");
     game_.Send("key Esc");
+    game_.Send("mouse 300 205");
+    game_.Send("click left");
     game_.Send("click right");
+    game_.Send("mouse 300 205");
+    game_.Send("click left");
     s = game_.StateAfterInput();
+    EXPECT_EQ(s["mouseX"].Int(), 500);
+    EXPECT_EQ(s["mouseY"].Int(), 300);
     EXPECT_EQ(s["turn"].Int(), 1);
     EXPECT_EQ(s["shotsTaken"].Int(), 0);
     EXPECT_EQ(s["playerMisses"].Int() + s["playerHits"].Int(), 0);

@@ -29,8 +29,11 @@ public:
                                          "--data",     DRMVL_DATA_DIR, "--script", "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         Start(args);
-        // The game's first read of the mouse takes the first input before any
-        // loop runs; a short wait goes there so that later inputs reach the loops.
+        // The first game opens on the title screen: give the admiral's name.
+        Send("type Tester");
+        Send("key Enter");
+        // Placement's first read of the mouse takes the next input before its
+        // loop runs; a short wait goes there so that later inputs reach the loop.
         Send("wait 0.01");
     }
 
