@@ -417,17 +417,33 @@ Outcome PressOnButtons(Editor& e) {
     return Outcome::Stay;
 }
 
-Outcome HandlePress(Editor& e) {
+// The row of sliders under the pointer, or -1.
+int SliderUnderPointer(const Editor& e) {
+    for (int component = 0; component < 3; ++component)
+        if (InBand(e, component)) return component;
+    return -1;
+}
+
+bool PressOnSwatch(Editor& e) {
     const int px = RelX(e);
     const int py = RelY(e);
+    const bool firstRow = 30 <= py && py <= 53;
+    const bool secondRow = 59 <= py && py <= 81;
+    if (!firstRow && !secondRow) return false;
     for (int j = 0; j < 8; ++j) {
-        if (8 + 28 * j <= px && px <= 31 + 28 * j) {
-            if (30 <= py && py <= 53) e.selectedColour = j;
-            if (59 <= py && py <= 81) e.selectedColour = 8 + j;
-        }
+        if (8 + 28 * j <= px && px <= 31 + 28 * j) e.selectedColour = firstRow ? j : 8 + j;
     }
-    for (int component = 0; component < 3; ++component)
-        if (InBand(e, component)) PressOnSlider(e, component);
+    return true;
+}
+
+// One press does one thing, decided by where it began.
+Outcome HandlePress(Editor& e) {
+    if (PressOnSwatch(e)) return Outcome::Stay;
+    const int slider = SliderUnderPointer(e);
+    if (slider >= 0) {
+        PressOnSlider(e, slider);
+        return Outcome::Stay;
+    }
     return PressOnButtons(e);
 }
 
