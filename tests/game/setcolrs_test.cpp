@@ -143,8 +143,12 @@ TEST_F(ColourEditor, TheScreenUnderTheEditorIsRestoredAfterWork) {
     EXPECT_EQ(ScreenCopy(), before);
 }
 
-TEST_F(ColourEditor, ThePointerStaysConfinedToTheEditor) {
-    Run("mouse 639 479\ntype c\n");
+TEST_F(ColourEditor, ThePointerIsShownAndStaysConfinedToTheEditor) {
+    MouseShow();
+    Run(Swatch(3) + ClickAt(RightArrowX, BandY(Red)) + HoldAt(150, BandY(Green), 0.1) +
+        MouseAt(KnobLeft(42) + 6, BandY(Blue)) + "press left\n" + MouseAt(100, BandY(Blue)) + "release left\n" +
+        ClickAt(60, 220) + "mouse 639 479\ntype c\n");
+    EXPECT_TRUE(TheMouse().Visible());
     ReadMouse();
     EXPECT_EQ(gs.mouseX, X + 315);
     EXPECT_EQ(gs.mouseY, Y + 268);

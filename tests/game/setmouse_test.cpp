@@ -229,8 +229,12 @@ TEST_F(MouseDialog, OtherKeysAndPressesBesideTheControlsDoNothing) {
     EXPECT_EQ(sensitivity, 8);
 }
 
-TEST_F(MouseDialog, ThePointerStaysConfinedAfterTheDialog) {
-    Run(8, "mouse 639 479\ntype c\n");
+TEST_F(MouseDialog, ThePointerIsShownAndStaysConfinedAfterTheDialog) {
+    MouseShow();
+    Run(8, MouseAt(RightArrowX, StripY) + "click left\n" + MouseAt(96, StripY) + "press left\n" +
+               MouseAt(110, StripY) + "release left\n" + MouseAt(40, 55) + "press left\n" + MouseAt(40, 20) +
+               "release left\nmouse 639 479\ntype c\n");
+    EXPECT_TRUE(TheMouse().Visible());
     ReadMouse();
     EXPECT_EQ(gs.mouseX, 630);
     EXPECT_EQ(gs.mouseY, 470);
