@@ -10,6 +10,8 @@
 #include "flow/game_state.h"
 #include "flow/image_bank.h"
 #include "platform/machine.h"
+#include "scores/high_scores.h"
+#include "ui/menus.h"
 #include "ui/mouse.h"
 
 namespace {
@@ -96,12 +98,18 @@ void EndGame() {
         GameOverTone();
     }
 
-    // The high-score recording and the post-game menu come later; for now
-    // the first press after the game acts as New Game.
+    if (gs.turn == 1) {
+        RecordResult();
+        ShowHighScoreBadge();
+        if (gs.soundOn == 1 && gs.highScoreMade == 1) HighScoreFanfare();
+    }
     gs.helpPanelMode = 4;
     DrawHelpPanel();
-    WaitForMenuRequest();
-    gs.restartRequested = 1;
-    gs.startupDone = 1;
-    MouseHide();
+
+    // The boards stay frozen; only New Game leaves.
+    for (;;) {
+        WaitForMenuRequest();
+        if (RunMainMenu(MenuMoment::GameOver)) return;
+        MouseSetRange(344, 626, 41, 399);
+    }
 }

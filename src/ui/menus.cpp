@@ -147,7 +147,7 @@ void RunGameOptionsMenu(MenuMoment moment) {
     if (moment == MenuMoment::TitleScreen) gs.gameOptions = gs.optionSettings;
 }
 
-void RunMainMenu(MenuMoment moment) {
+bool RunMainMenu(MenuMoment moment) {
     const MenuPlace place = PlaceOf(moment);
     for (;;) {
         MouseShow();
@@ -164,17 +164,17 @@ void RunMainMenu(MenuMoment moment) {
             gs.restartRequested = 1;
             gs.startupDone = 1;
             MouseHide();
-            return;
+            return true;
         case Choice::Continue:
-            return;
+            return false;
         case Choice::Submerge:
             SubmergeSubmarine();
             EndTurnAfterMove();
-            return;
+            return false;
         case Choice::MoveSpy:
             MoveSpyShip();
             EndTurnAfterMove();
-            return;
+            return false;
         case Choice::None:
         case Choice::Other:
             break;

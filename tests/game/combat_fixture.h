@@ -2,6 +2,8 @@
 // border, the ship sizes, the splash colours, left-board origin, sound off.
 #pragma once
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,6 +85,12 @@ inline std::vector<SoundEvent> TonesOnly() {
     for (const SoundEvent& e : HeadlessSoundEvents())
         if (e.kind == SoundEvent::Tone) tones.push_back(e);
     return tones;
+}
+
+// After the eighth sinking the game waits for a button or Escape, then the
+// menu opens; its item 6 (the band from y 151 at (235, 29)) is New Game.
+inline void ChooseNewGameAfterTheGame(const std::string& opening = "key Esc\n") {
+    HeadlessSetScript(opening + "mouse 300 160\nclick left\n");
 }
 
 class CombatTest : public MachineTest {

@@ -324,7 +324,7 @@ TEST_F(ComputerOpponent, EighthSinkingEndsTheGame) {
     gs.turn = 2;
     PutShip(1, 8, 3, 3, 2, true);
     PrepareHunt(8, 1, {3, 3}, 3, 1);
-    TheKeyboard().PushChar(27);
+    ChooseNewGameAfterTheGame();
     EXPECT_EQ(Shot(), Cell(3, 4));
     EXPECT_EQ(gs.computerSinks, 8);
     EXPECT_EQ(gs.restartRequested, 1);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "combat_fixture.h"
 #include "flow/image_bank.h"
 #include "platform/devices.h"
+#include "support/temp_folder.h"
 #include "ui/mouse.h"
 
 namespace {
@@ -22,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(EndOfGame, WinnerIsMarkedAndTheWaitActsAsNewGame) {
+TEST_F(EndOfGame, WinnerIsMarkedAndNewGameFromTheMenuEndsIt) {
     struct Case {
         int winner, pictureX, frameX, otherFrameX, tallyX;
     };
@@ -31,7 +33,7 @@ TEST_F(EndOfGame, WinnerIsMarkedAndTheWaitActsAsNewGame) {
         SCOPED_TRACE(testing::Message() << "winner " << c.winner);
         SetUp();
         gs.turn = static_cast<i16>(c.winner);
-        TheKeyboard().PushChar(27);
+        ChooseNewGameAfterTheGame();
         EndGame();
 
         EXPECT_EQ(gs.shotsTaken, 3);
@@ -60,7 +62,8 @@ TEST_F(EndOfGame, GameOverToneOnlyWithSound) {
         SCOPED_TRACE(testing::Message() << "sound " << sound);
         SetUp();
         gs.soundOn = static_cast<i16>(sound);
-        TheKeyboard().PushChar(27);
+        gs.turn = 2;  // no high score, so no fanfare
+        ChooseNewGameAfterTheGame();
         EndGame();
         const std::vector<SoundEvent> tones = TonesOnly();
         ASSERT_EQ(tones.size(), sound == 1 ? 298u : 0u);
@@ -80,8 +83,9 @@ TEST_F(EndOfGame, SoundKeyTogglesAndTheWaitGoesOn) {
         SCOPED_TRACE(c.keys);
         SetUp();
         gs.soundOn = 1;
-        for (char key : c.keys) TheKeyboard().PushChar(key);
-        TheKeyboard().PushChar(27);
+        std::string opening;
+        for (char key : c.keys) opening += std::string("key ") + key + "\n";
+        ChooseNewGameAfterTheGame(opening + "key Esc\n");
         EndGame();
         EXPECT_EQ(gs.soundOn, c.soundAfter);
         EXPECT_TRUE(TheKeyboard().Empty());
@@ -89,17 +93,47 @@ TEST_F(EndOfGame, SoundKeyTogglesAndTheWaitGoesOn) {
     }
 }
 
-TEST_F(EndOfGame, AnyMouseButtonEndsTheWait) {
-    for (int buttons : {1, 2, 4}) {
-        SCOPED_TRACE(testing::Message() << "buttons " << buttons);
+TEST_F(EndOfGame, AnyMouseButtonOpensTheMenu) {
+    for (const char* button : {"left", "right", "middle"}) {
+        SCOPED_TRACE(button);
         SetUp();
+        gs.turn = 2;
         MouseShow();
-        TheMouse().SetButtons(buttons);
+        ChooseNewGameAfterTheGame(std::string("click ") + button + "\n");
         EndGame();
         EXPECT_EQ(gs.startupDone, 1);
-        EXPECT_EQ(gs.mouseButtons, buttons);
+        EXPECT_EQ(gs.restartRequested, 1);
         EXPECT_FALSE(TheMouse().Visible());  // hidden for the next game
     }
+}
+
+TEST_F(EndOfGame, ContinueGoesBackToWaitingWithTheBoardsFrozen) {
+    gs.turn = 2;
+    // Continue (item 8, from y 197), then the menu again and New Game.
+    HeadlessSetScript("key Esc\nmouse 300 205\nclick left\nkey Esc\nmouse 300 160\nclick left\n");
+    EndGame();
+    EXPECT_EQ(gs.restartRequested, 1);
+    EXPECT_EQ(gs.screenPhase, 20);
+}
+
+TEST_F(EndOfGame, AWonGameEntersTheTableAndPlaysTheFanfare) {
+    TempFolder folder;
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    gs.turn = 1;
+    gs.soundOn = 1;
+    gs.playerName = "Halyard";
+    ChooseNewGameAfterTheGame();
+    EndGame();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(gs.newHighScoreRank, 1);
+    EXPECT_EQ(gs.highScoreMade, 1);
+    EXPECT_EQ(std::filesystem::file_size(folder.File("DRMVL.SCO")), 46u);
+    // The fanfare's notes come after the game-over tones: C E E E D, C, E.
+    const std::vector<SoundEvent> tones = TonesOnly();
+    ASSERT_EQ(tones.size(), 298u + 7u);
+    EXPECT_NEAR(tones[298].frequency, 261.63, 0.5);
+    EXPECT_NEAR(tones[299].frequency, 329.63, 0.5);
 }
 
 TEST_F(EndOfGame, RevealDrawsEveryShipAndMineInAndMode) {

@@ -177,7 +177,7 @@ TEST_F(PlayerShot, EighthSinkingEndsTheGameBeforeReturning) {
     gs.computerShipDamage[8] = 1;
     gs.playerSinks = 7;
     gs.turn = 1;
-    TheKeyboard().PushChar(27);
+    ChooseNewGameAfterTheGame();
     AimAt(13, 15);
     ResolvePlayerShot();
     EXPECT_EQ(gs.playerSinks, 8);
