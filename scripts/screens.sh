@@ -18,6 +18,9 @@ if [[ ! -x $game || ! -d $data ]]; then
     exit 1
 fi
 mkdir -p "$out"
+# A won game writes the high-score file where it runs; start from none, leave none.
+rm -f "$out/DRMVL.SCO"
+trap 'rm -f "$out/DRMVL.SCO"' EXIT
 
 status=0
 for script in "$root"/scripts/screens/*.txt; do
