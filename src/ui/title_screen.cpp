@@ -212,7 +212,7 @@ void EnterPlayerName() {
 
         gs.lastKey = ReadKey();
         ReadMouse();
-        if (gs.mouseButtons == 2) gs.lastKey = "\x1b";
+        if (gs.mouseButtons == 2) gs.lastKey.assign(1, 27);  // the right button acts as Escape
         ActOnKey(editor, gs.lastKey);
         WaitMouseRelease();
     }

@@ -162,9 +162,10 @@ std::vector<std::uint8_t> ShapeSetFile(int marker) {
         data.insert(data.end(), picture.begin(), picture.end());
         if (data.size() % 2) data.push_back(0);
     }
-    std::vector<std::uint8_t> file = {0xFD, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> file(7 + data.size());
+    file[0] = 0xFD;
     PutWord(file, 5, static_cast<int>(data.size()));
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), file.begin() + 7);
     return file;
 }
 
