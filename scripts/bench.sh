@@ -7,6 +7,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j8 --target drmvl_bench drmvl data >/dev/null
 binary="$build/drmvl"
