@@ -4,7 +4,7 @@
 
 #include "combat/help_panel.h"
 #include "combat/score_panel.h"
-#include "combat/special_moves.h"
+#include "combat/ship_moves.h"
 #include "flow/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"

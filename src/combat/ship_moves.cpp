@@ -1,6 +1,6 @@
 // The submarine's and the spy ship's moves: each is made instead of a shot,
 // once a game.
-#include "combat/special_moves.h"
+#include "combat/ship_moves.h"
 
 #include <cstring>
 #include <span>

@@ -11,7 +11,7 @@
 #include "combat/help_panel.h"
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
-#include "combat/special_moves.h"
+#include "combat/ship_moves.h"
 #include "combat_fixture.h"
 #include "flow/image_bank.h"
 #include "flow/startup.h"
