@@ -385,4 +385,43 @@ TEST_F(Popup, ExitAnsweredYesEndsTheProgramInTextMode) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(Popup, DialogItemsRunInsideTheMenu) {
+    // Both dialogs close with the key C. The mouse dialog opens beside its
+    // item, at most at x 439; its Save button's face starts at its (10, 46).
+    struct Case {
+        const char* name;
+        i16 mark;
+        int left, top;
+        int dialogX, dialogY;  // -1: not checked
+    };
+    const Case cases[] = {
+        {"mouse set up, battle menu", 77, 230, 29, 214, 29 + 23 * 2 + 3},
+        {"mouse set up, title screen menu", 77, 460, 90, 439, 90 + 23 * 2 + 3},
+        {"colour editor", 66, 235, 39, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetMenu("Main Menu", {{"Game Options", 0}, {"Dialog", c.mark}, {"Continue", 0}});
+        const std::string click = "mouse " + std::to_string(c.left + 60) + " " +
+                                  std::to_string(c.top + 9 + 23 + 5) + "\nclick left\n";
+        HeadlessSetScript(ShotCommand("open.png") + click + ShotCommand("dialog.png") + "key c\n" +
+                          ShotCommand("after.png") + "key Esc\n");
+        EXPECT_EQ(PopupMenu(3, 17, c.left, c.top), 0);
+        EXPECT_EQ(gs.menuMarks[2], c.mark);
+        const DecodedPng open = Shot("open.png"), dialog = Shot("dialog.png"), after = Shot("after.png");
+        ASSERT_TRUE(open.ok && dialog.ok && after.ok);
+        EXPECT_FALSE(open.indices == dialog.indices) << "the dialog was shown";
+        EXPECT_TRUE(open.indices == after.indices) << "and the menu is as it was";
+        if (c.dialogX >= 0) {
+            EXPECT_EQ(dialog.IndexAt(c.dialogX + 10, c.dialogY + 46), 7);
+            EXPECT_EQ(dialog.IndexAt(c.dialogX + 8, c.dialogY + 44), 15);
+        }
+        // The dialogs set ranges of their own; the menu's is back.
+        MouseSetPosition(639, 0);
+        EXPECT_EQ(TheMouse().X(), c.left + 17 * 8 + 32 - 6);
+        EXPECT_EQ(TheMouse().Y(), c.top + 7);
+    }
+}
+
 }  // namespace
