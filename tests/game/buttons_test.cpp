@@ -4,11 +4,14 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "flow/game_state.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/png_reader.h"
+#include "support/temp_folder.h"
 #include "text/text.h"
 #include "ui/buttons.h"
 #include "ui/mouse.h"
@@ -158,6 +161,41 @@ TEST_F(Buttons, PressAnswersWhetherTheReleaseWasOnTheButton) {
         const auto after = ScreenCopy();
         DrawButton(100, 200, label, hotKey);
         EXPECT_TRUE(after == ScreenCopy());
+    }
+}
+
+TEST_F(Buttons, PressedLookFollowsThePointerOffAndBackOn) {
+    // Screens taken while the button is held: after sliding off, back on,
+    // and off once more.
+    TempFolder folder;
+    const std::string label = " No ";
+    const int x = 100, y = 200, right = x + 8 * 4 + 8, bottom = y + 17;
+    auto region = [&](auto pixelAt) {
+        std::vector<int> pixels;
+        for (int py = y - 2; py <= bottom + 2; ++py)
+            for (int px = x - 2; px <= right + 2; ++px) pixels.push_back(pixelAt(px, py));
+        return pixels;
+    };
+    int hotKey = 2;
+    DrawButton(x, y, label, hotKey);
+    const std::vector<int> raised = region([](int px, int py) { return GetPixel(px, py); });
+    DrawButtonPressed(x, y, label, hotKey);
+    const std::vector<int> pressed = region([](int px, int py) { return GetPixel(px, py); });
+    FillBox(0, 0, 639, 479, Background);
+
+    const std::string shots[] = {folder.File("off.png"), folder.File("on.png"), folder.File("off2.png")};
+    HeadlessSetScript("mouse 110 205\npress left\nmouse 300 300\nscreenshot " + shots[0] +
+                      "\nmouse 120 210\nscreenshot " + shots[1] + "\nmouse 20 20\nscreenshot " + shots[2] +
+                      "\nrelease left\n");
+    for (int reads = 0; gs.mouseButtons != 1 && reads < 10; ++reads) ReadMouse();
+    ASSERT_EQ(gs.mouseButtons, 1);
+    EXPECT_EQ(PressButton(x, y, label, hotKey), 0);
+    const std::vector<int>* expected[] = {&raised, &pressed, &raised};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(shots[i]);
+        const DecodedPng png = ReadIndexedPng(shots[i]);
+        ASSERT_TRUE(png.ok);
+        EXPECT_TRUE(region([&](int px, int py) { return png.IndexAt(px, py); }) == *expected[i]);
     }
 }
 
