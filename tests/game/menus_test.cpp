@@ -282,18 +282,50 @@ TEST_F(Menus, SavedOptionsFromTheMainMenu) {
     }
 }
 
-TEST_F(Menus, SubmergingTakesThePlayersTurn) {
+// A battle at the start of the player's turn with both moves allowed: the
+// spy ship stands vertical on the left board at column 5, row 5.
+void BattleWithBothMoves() {
+    for (int side = 1; side <= 2; ++side)
+        for (int c = 0; c <= 16; ++c)
+            for (int r = 0; r <= 20; ++r) gs.grids[side][c][r] = (c == 16 || r == 20) ? Spent : Water;
+    gs.shipSize = {0, 10, 4, 4, 3, 3, 3, 2, 2};
     gs.screenPhase = 19;
+    gs.turn = 1;
+    gs.shotsTaken = 0;
     gs.gameOptions.submergeSubmarine = SwitchOn;
     gs.gameOptions.moveSpyShip = SwitchOn;
-    HeadlessSetScript(ClickItem(MainMenuAt(MenuMoment::Battle), 8));
-    RunMainMenu(MenuMoment::Battle);
-    EXPECT_EQ(gs.turn, 2);
-    EXPECT_EQ(gs.shotsTaken, 0);
-    EXPECT_EQ(gs.submarineSubmerged, 1);
-    EXPECT_EQ(gs.gameOptions.submergeSubmarine, SwitchOff) << "once a game";
-    EXPECT_EQ(gs.gameOptions.moveSpyShip, SwitchOn);
-    EXPECT_EQ(gs.restartRequested, 0);
+    gs.spyShipX = 12 + 19 * 4;
+    gs.spyShipY = 41 + 19 * 4;
+    gs.spyShipOrientation = 1;
+    SaveRect(gs.spyShipX, gs.spyShipY, gs.spyShipX + 16, gs.spyShipY + 35, gs.spyShipBackground);
+    gs.grids[1][5][5] = 7;
+    gs.grids[1][5][6] = 7;
+}
+
+TEST_F(Menus, SpecialMovesTakeThePlayersTurn) {
+    struct Case {
+        const char* name;
+        int item;
+        std::string after;  // input the move itself reads
+        i16 submergeAfter, moveSpyAfter, submerged;
+    };
+    const Case cases[] = {
+        {"Submerge Submarine", 8, "", SwitchOff, SwitchOn, 1},
+        {"Move Spy Ship", 9, "key Enter\n", SwitchOn, SwitchOff, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        BattleWithBothMoves();
+        HeadlessSetScript(ClickItem(MainMenuAt(MenuMoment::Battle), c.item) + c.after);
+        RunMainMenu(MenuMoment::Battle);
+        EXPECT_EQ(gs.turn, 2);
+        EXPECT_EQ(gs.shotsTaken, 0);
+        EXPECT_EQ(gs.submarineSubmerged, c.submerged);
+        EXPECT_EQ(gs.gameOptions.submergeSubmarine, c.submergeAfter) << "once a game";
+        EXPECT_EQ(gs.gameOptions.moveSpyShip, c.moveSpyAfter);
+        EXPECT_EQ(gs.restartRequested, 0);
+    }
 }
 
 TEST_F(Menus, HighScoresPageThenTheMenuAgain) {
