@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "flow/game_state.h"
@@ -323,6 +325,61 @@ TEST_F(OwnShapeSets, FirstDrawGivesThePlayerOneSetAndTheComputerTheOther) {
         playerMarkers.insert(playerMarker);
     }
     EXPECT_EQ(playerMarkers.size(), 2u) << "both sets came up for the player";
+}
+
+// The draws in the order they are made: the set; on each try a shape, and
+// only for a shape that may still be used, its column and then its row. The
+// islands found on the boards must be exactly the ones these draws give.
+struct ReplayedSide {
+    int marker = 0;
+    std::set<std::tuple<int, int, int>> islands;  // geometry, column, row
+};
+
+std::array<ReplayedSide, 2> ReplayDraws(int seed) {
+    ResetMachine();
+    SeedRandom(seed);
+    const bool playerGetsSh1 = static_cast<int>(Random() * 2 + 1) == 1;
+    std::array<ReplayedSide, 2> sides;
+    for (std::size_t s = 0; s < 2; ++s) {
+        sides[s].marker = (s == 0) == playerGetsSh1 ? MarkerOfSh1 : MarkerOfSh2;
+        std::set<std::pair<int, int>> land;
+        std::array<bool, 15> used{};
+        int total = 0, attempts = 0;
+        while (total < 85) {
+            if (++attempts > 100) {
+                attempts = 0;
+                std::fill(used.begin() + 5, used.end(), false);
+            }
+            const int shape = static_cast<int>(Random() * 15);
+            const Placement drawn{GeometryOfShape(shape), 0, 0};
+            const Geometry& g = Geometries[static_cast<std::size_t>(drawn.geometry)];
+            if (used[static_cast<std::size_t>(shape)] || total + CellsOf(g) > 88) continue;
+            const int col = static_cast<int>((16 - g.width) * Random() + 1);
+            const int row = static_cast<int>((20 - static_cast<int>(g.rows.size())) * Random() + 1);
+            const Placement p{drawn.geometry, col, row};
+            if (std::any_of(land.begin(), land.end(), [&](auto cell) { return InBox(p, cell); })) continue;
+            used[static_cast<std::size_t>(shape)] = true;
+            total += CellsOf(g);
+            const auto cells = MarkedCells(p);
+            land.insert(cells.begin(), cells.end());
+            sides[s].islands.insert({p.geometry, col, row});
+        }
+    }
+    return sides;
+}
+
+TEST_F(OwnShapeSets, DrawsComeInTheirOrder) {
+    for (int seed = 1; seed <= 20; ++seed) {
+        const std::array<ReplayedSide, 2> expected = ReplayDraws(seed);
+        Run(seed);
+        for (int side = 1; side <= 2; ++side) {
+            const ReplayedSide& want = expected[static_cast<std::size_t>(side - 1)];
+            std::set<std::tuple<int, int, int>> found;
+            for (const Placement& p : FindPlacements(side, want.marker)) found.insert({p.geometry, p.col, p.row});
+            EXPECT_EQ(found, want.islands) << "seed " << seed << " side " << side;
+        }
+        if (HasFailure()) break;
+    }
 }
 
 // A shape set whose length field is beyond the bank stops the program with the
