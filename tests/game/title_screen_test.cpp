@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -179,6 +180,34 @@ TEST_F(TitleScreens, LeftClickDoesNothingAndRightClickOpensTheMenu) {
     }());
 }
 
+// Escape and the right button alone open the menu; other presses do nothing.
+TEST_F(TitleScreens, OnlyEscapeAndTheRightButtonAloneOpenTheMenu) {
+    struct Case {
+        const char* what;
+        int heldAtStart;    // buttons already down at the first read
+        std::string input;  // ends with a state shot
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Escape", 0, "key Esc\nwait 0.01\nstate -\n", true},
+        {"right button", 0, "click right\nwait 0.01\nstate -\n", true},
+        {"middle button", 0, "click middle\nwait 0.01\nstate -\n", false},
+        {"left and right together", 3, "release right\nrelease left\nwait 0.01\nstate -\n", false},
+    };
+    for (const Case& c : cases) {
+        FreshMachine();
+        SetUp();
+        TheMouse().SetButtons(c.heldAtStart);
+        const std::string close = c.opens ? "mouse 544 245\nclick left\nwait 0.01\n" : "";  // "Continue"
+        HeadlessSetScript("wait 0.01\nstate -\n" + c.input + close + "type a\nkey Enter\n" + PastTheEnd);
+        EnterPlayerName();
+        ASSERT_EQ(Shots().size(), 2u) << c.what;
+        EXPECT_EQ(Shots()[1] != Shots()[0], c.opens) << c.what;
+        EXPECT_EQ(ShotPixel(Shots()[1], 460, 90) == 15, c.opens) << c.what << ": the menu's list frame";
+        EXPECT_EQ(gs.playerName, "a") << c.what;
+    }
+}
+
 // The font's glyph row r of character ch, bit 7 leftmost.
 int GlyphRow(char ch, int r) {
     SelectFont("THICK");
@@ -247,6 +276,63 @@ TEST_F(TitleScreens, FourLetteringPassesWithTheirShadow) {
     EXPECT_EQ(GetPixel(180, 426), 9);
     EXPECT_EQ(GetPixel(183, 429), 0);
     EXPECT_EQ(GetPixel(453, 442), 0);
+}
+
+// The texts of the title screen and the name box, in the order they are
+// drawn: each layer one pixel up and left of the one before, the last on top.
+struct ShadowedText {
+    const char* font;
+    std::string text;
+    int x, y, advance;  // of the top layer
+    std::vector<int> colours;  // bottom layer first
+};
+
+std::vector<ShadowedText> TitleTexts() {
+    return {
+        {"THIN8X8", "Version 2.3", 516, 406, 6, {1, 14}},
+        {"THIN8X8", gs.datedCredit, 498, 454, 6, {1, 15}},
+        {"THIN8X8", "by " + gs.authorCredit, 498, 464, 6, {1, 15}},
+        {"SANSERIF", "Press right mouse button for menu", 185, 429, 8, {1, 9, 14}},
+        {"DELUX", "Enter your name:", 240, 123, 10, {1, 9, 14}},
+    };
+}
+
+// The ink pixels of a text alone on a black screen.
+std::vector<Pixel> InkOf(const char* font, const std::string& text, int x, int y, int advance) {
+    FillBox(0, 0, 639, 479, 0);
+    SelectFont(font);
+    DrawTextAt(gs.currentFont, text, x, y, advance, 15);
+    return PixelsOfColour(15);
+}
+
+TEST_F(TitleScreens, TextsInTheirFontsPlacesAndColours) {
+    HeadlessSetScript(std::string("wait 0.01\nstate -\nkey Space\nkey Enter\n") + PastTheEnd);
+    EnterPlayerName();
+    ASSERT_EQ(Shots().size(), 1u);
+    const std::vector<std::uint8_t> shown = Shots()[0];
+
+    std::map<Pixel, int> expected;  // later layers over earlier ones
+    for (const ShadowedText& t : TitleTexts()) {
+        const int layers = static_cast<int>(t.colours.size());
+        for (int k = 0; k < layers; ++k) {
+            const int off = layers - 1 - k;
+            const std::vector<Pixel> ink = InkOf(t.font, t.text, t.x + off, t.y + off, t.advance);
+            ASSERT_FALSE(ink.empty()) << t.text;
+            for (const Pixel& p : ink) expected[p] = t.colours[static_cast<std::size_t>(k)];
+        }
+    }
+    int checked = 0, wrong = 0;
+    std::string firstWrong;
+    for (const auto& [p, colour] : expected) {
+        if (p.x >= 465 && p.y >= 421 && p.y <= 453) continue;  // under the picture put with XOR
+        ++checked;
+        if (ShotPixel(shown, p.x, p.y) == colour) continue;
+        if (wrong++ == 0)
+            firstWrong = std::to_string(p.x) + "," + std::to_string(p.y) + " shows " +
+                         std::to_string(ShotPixel(shown, p.x, p.y)) + " for " + std::to_string(colour);
+    }
+    EXPECT_GT(checked, 500);
+    EXPECT_EQ(wrong, 0) << "first: " << firstWrong;
 }
 
 // The title picture is put with XOR at (465, 421): putting it there once more
