@@ -153,7 +153,10 @@ void SdlPresenter::Present() {
         const int w = int(width * shrink), h = int(height * shrink);
         target = {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // Around the picture the adapter shows its border (overscan) colour.
+    const PaletteColour border = UnpackColour(CurrentPalette()[static_cast<std::size_t>(BorderColour())]);
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(Level6To8(border.red)),
+                           static_cast<Uint8>(Level6To8(border.green)), static_cast<Uint8>(Level6To8(border.blue)), 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, textMode_ ? textTexture_ : frameTexture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
