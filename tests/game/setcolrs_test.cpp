@@ -211,6 +211,71 @@ TEST_F(ColourEditor, TheSlidersShowTheTableLevelsOfTheTurnAttributes) {
     EXPECT_EQ(GetPaletteEntry(13), Packed(Entry(21, 63, 63)));
 }
 
+// ---- Where a press counts --------------------------------------------------------
+
+struct ZoneCase {
+    const char* name;
+    int rx, ry;    // the click, relative to the editor
+    int expected;  // attribute 0's blue after the click and OK (42 before)
+};
+
+TEST_F(ColourEditor, EachControlAnswersUpToItsEdgesAndNoFurther) {
+    // Blue 42 puts the knob at 169..185.
+    const int b = BandY(Blue);
+    const ZoneCase cases[] = {
+        {"left arrow, left edge", 62, b, 41},       {"left of the left arrow", 61, b, 42},
+        {"left arrow, right edge", 79, b, 41},      {"between arrow and track", 80, b, 42},
+        {"right arrow, left edge", 232, b, 43},     {"between track and arrow", 231, b, 42},
+        {"right arrow, right edge", 249, b, 43},    {"right of the right arrow", 250, b, 42},
+        {"band, top", 70, RowTop[Blue] + 2, 41},    {"above the band", 70, RowTop[Blue] + 1, 42},
+        {"band, bottom", 70, RowTop[Blue] + 20, 41}, {"below the band", 70, RowTop[Blue] + 21, 42},
+        {"track, left end", 84, b, 32},             {"track, right end", 229, b, 52},
+        {"just left of the knob", 168, b, 32},      {"knob, left edge", 169, b, 42},
+        {"knob, right edge", 185, b, 42},           {"just right of the knob", 186, b, 52},
+    };
+    for (const ZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Run(ClickAt(c.rx, c.ry) + "type o\n");
+        EXPECT_EQ(gs.currentColours[0].blue, c.expected);
+    }
+}
+
+TEST_F(ColourEditor, SwatchesAndButtonsAnswerUpToTheirEdges) {
+    struct SwatchCase {
+        const char* name;
+        int rx, ry;
+        int selected;  // the preview's attribute after the click
+    };
+    const SwatchCase swatches[] = {
+        {"left edge", 92, 40, 3},      {"left of it", 91, 40, 0},     {"right edge", 115, 40, 3},
+        {"right of it", 116, 40, 0},   {"top edge", 100, 30, 3},      {"above it", 100, 29, 0},
+        {"bottom edge", 100, 53, 3},   {"below it", 100, 54, 0},      {"second row, top", 100, 59, 11},
+        {"above the second row", 100, 58, 0}, {"second row, bottom", 100, 81, 11},
+    };
+    for (const SwatchCase& c : swatches) {
+        SCOPED_TRACE(std::string("swatch, ") + c.name);
+        SetUp();
+        Run(ClickAt(c.rx, c.ry) + Look + "type c\n");
+        ASSERT_EQ(Snapshots().size(), 1u);
+        EXPECT_EQ(Snapshots()[0].At(270, 56), c.selected);
+    }
+
+    // Blue raised to 43 first: OK keeps it, anything else is followed by Cancel.
+    const ZoneCase buttons[] = {
+        {"OK, left edge", 29, 190, 43},    {"left of OK", 28, 190, 42},
+        {"OK, right edge", 151, 190, 43},  {"right of OK", 152, 190, 42},
+        {"OK, top edge", 90, 182, 43},     {"above OK", 90, 181, 42},
+        {"OK, bottom edge", 90, 200, 43},  {"below OK", 90, 201, 42},
+    };
+    for (const ZoneCase& c : buttons) {
+        SCOPED_TRACE(std::string("button, ") + c.name);
+        SetUp();
+        Run(ClickAt(RightArrowX, BandY(Blue)) + ClickAt(c.rx, c.ry) + "type c\n");
+        EXPECT_EQ(gs.currentColours[0].blue, c.expected);
+    }
+}
+
 // ---- Arrows ---------------------------------------------------------------------
 
 struct ArrowCase {

@@ -170,6 +170,7 @@ TEST_F(MouseDialog, DragSteps) {
     const DragCase cases[] = {
         {"inside the dead zone", 8, 92 + 4 + 6, 8},
         {"just past it", 8, 92 + 4 + 7, 9},
+        {"twelve pixels are one step", 8, 92 + 4 + 12, 9},
         {"two steps", 8, 92 + 4 + 13, 10},
         {"left", 8, 92 + 4 - 13, 6},
         {"stops at 15", 14, 140 + 4 + 27, 15},
@@ -194,6 +195,24 @@ TEST_F(MouseDialog, LeavingTheStripEndsTheDragLikeARelease) {
     ASSERT_EQ(Snapshots().size(), 1u);
     const int tx = 8 * 10 + 28;
     EXPECT_EQ(At(Snapshots()[0], tx + 16, 90), 8) << "the thumb is raised again while the button is held";
+}
+
+TEST_F(MouseDialog, TheThumbIsDrawnPressedWhileHeldAndLeavesNoTraceWhenItMoves) {
+    // From 8 (thumb at 92) two steps right while held, then released.
+    Run(8, MouseAt(96, StripY) + "press left\n" + MouseAt(109, StripY) + "wait 0.05\n" + Snapshot + "release left\n" +
+               Snapshot + "type c\n");
+    ASSERT_EQ(Snapshots().size(), 2u);
+    const int tx = 8 * 10 + 28;
+    const auto& held = Snapshots()[0];
+    const auto& after = Snapshots()[1];
+    EXPECT_EQ(At(held, tx - 1, 79), 8) << "pressed: dark top";
+    EXPECT_EQ(At(held, tx - 1, 90), 8) << "pressed: dark left";
+    EXPECT_EQ(At(held, tx + 16, 90), 15) << "pressed: light right";
+    EXPECT_EQ(At(held, tx, 96), 15) << "pressed: light bottom";
+    EXPECT_EQ(At(after, tx - 1, 96), 15) << "raised: the left line reaches the bottom";
+    for (const auto* screen : {&held, &after})
+        for (int ry = 79; ry <= 96; ++ry)
+            for (int rx = 91; rx < tx - 1; ++rx) EXPECT_EQ(At(*screen, rx, ry), 7) << "old thumb at " << rx << "," << ry;
 }
 
 // ---- Save, Cancel, keys --------------------------------------------------------
@@ -238,6 +257,72 @@ TEST_F(MouseDialog, ThePointerIsShownAndStaysConfinedAfterTheDialog) {
     ReadMouse();
     EXPECT_EQ(gs.mouseX, 630);
     EXPECT_EQ(gs.mouseY, 470);
+}
+
+struct PressZoneCase {
+    const char* name;
+    int rx, ry;    // a click, or the start of a drag 13 pixels to the right
+    bool drag;
+    int expected;  // the value kept by "S" afterwards (8 before)
+};
+
+TEST_F(MouseDialog, EachControlAnswersInsideItsEdgesOnly) {
+    // Thumb at 92..108 for 8; the edges themselves are outside every control.
+    // An arrow steps once the clock has moved, so it is held a moment.
+    const PressZoneCase cases[] = {
+        {"left arrow, inside its left edge", 7, StripY, false, 7},
+        {"left arrow, its left edge", 6, StripY, false, 8},
+        {"left arrow, inside its right edge", 24, StripY, false, 7},
+        {"left arrow, its right edge", 25, StripY, false, 8},
+        {"right arrow, inside its left edge", 175, StripY, false, 9},
+        {"right arrow, its left edge", 174, StripY, false, 8},
+        {"right arrow, inside its right edge", 192, StripY, false, 9},
+        {"right arrow, its right edge", 193, StripY, false, 8},
+        {"strip, inside its top", LeftArrowX, 81, false, 7},
+        {"strip, its top", LeftArrowX, 80, false, 8},
+        {"strip, inside its bottom", LeftArrowX, 94, false, 7},
+        {"strip, its bottom", LeftArrowX, 95, false, 8},
+        {"thumb, inside its left edge", 93, StripY, true, 10},
+        {"thumb, its left edge", 92, StripY, true, 8},
+        {"thumb, inside its right edge", 107, StripY, true, 10},
+        {"thumb, its right edge", 108, StripY, true, 8},
+    };
+    for (const PressZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string press = c.drag ? MouseAt(c.rx, c.ry) + "press left\n" + MouseAt(c.rx + 13, c.ry) +
+                                               "release left\n"
+                                         : MouseAt(c.rx, c.ry) + "press left\nwait 0.1\nrelease left\n";
+        Run(8, press + "type s\n");
+        EXPECT_EQ(sensitivity, c.expected);
+    }
+}
+
+struct ButtonZoneCase {
+    const char* name;
+    int rx, ry;
+    char otherwise;  // the key that closes the dialog when the click does not
+    int expected;
+};
+
+TEST_F(MouseDialog, SaveAndCancelAnswerInsideTheirEdgesOnly) {
+    // One step to 9 first; a click beside Save is followed by "C", one beside Cancel by "S".
+    const ButtonZoneCase cases[] = {
+        {"Save, inside its left edge", 9, 55, 'c', 9},     {"Save, its left edge", 8, 55, 'c', 8},
+        {"Save, inside its right edge", 67, 55, 'c', 9},   {"Save, its right edge", 68, 55, 'c', 8},
+        {"Cancel, inside its left edge", 133, 55, 's', 8}, {"Cancel, its left edge", 132, 55, 's', 9},
+        {"Cancel, inside its right edge", 191, 55, 's', 8}, {"Cancel, its right edge", 192, 55, 's', 9},
+        {"Cancel, the row's top", 160, 45, 's', 8},        {"Cancel, above the row", 160, 44, 's', 9},
+        {"Cancel, the row's bottom", 160, 64, 's', 8},     {"Cancel, below the row", 160, 65, 's', 9},
+    };
+    for (const ButtonZoneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Run(8, MouseAt(RightArrowX, StripY) + "press left\nwait 0.1\nrelease left\n" + MouseAt(c.rx, c.ry) +
+                   "click left\ntype " + c.otherwise + "\n");
+        EXPECT_EQ(sensitivity, c.expected);
+        EXPECT_EQ(DriverTravel(), TravelOfRatio(c.expected));
+    }
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -313,6 +398,20 @@ TEST_F(MouseDialog, TheTitleAndButtonsAreDrawn) {
     EXPECT_EQ(At(s, 132, 44), 15);
     EXPECT_EQ(At(s, 10 + 8 * 2 - 5, 46 + 15), 0);
     EXPECT_EQ(At(s, 134 + 8 * 1 - 5, 46 + 15), 0);
+    // The arrows' triangles are glyphs 17 and 16 of the thin 8 x 8 font, in dark grey.
+    SelectFont("THIN8X8");
+    const struct {
+        char glyph;
+        int gx, gy;
+    } arrows[] = {{17, 8, 81}, {16, 185, 81}};
+    for (const auto& arrow : arrows) {
+        FillBox(0, 0, 15, 15, 7);
+        DrawTextAt(gs.currentFont, std::string(1, arrow.glyph), 0, 0, 8, 8);
+        for (int gy = 0; gy < 8; ++gy)
+            for (int gx = 0; gx < 7; ++gx)
+                EXPECT_EQ(At(s, arrow.gx + gx, arrow.gy + gy) == 8, GetPixel(gx, gy) == 8)
+                    << "glyph " << int(arrow.glyph) << " at " << gx << "," << gy;
+    }
     int titleInk = 0;
     for (int rx = 25; rx < 25 + 9 * 17; ++rx)
         for (int ry = 2; ry < 32; ++ry) titleInk += At(s, rx, ry) == 15 ? 1 : 0;
