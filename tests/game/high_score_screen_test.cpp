@@ -234,6 +234,46 @@ TEST_F(HighScoreScreen, TableAndFootFollowTheNumberOfRecords) {
     }
 }
 
+TEST_F(HighScoreScreen, EveryLayerSitsAtItsCorner) {
+    struct Probe {
+        int x, y;  // y counted from the foot's y when `onFoot`
+        bool onFoot;
+        int colour;
+    };
+    // With solid THICK glyphs: the title's layers at 196 (white) and 195
+    // (blue, lines 17 and 18 alike) show at the right edge of the first letter.
+    const Probe title[] = {{211, 18, false, 15}, {210, 18, false, 9}, {210, 17, false, 9}};
+    // The prompt's TALLCAPS glyphs ink their top line only: one line per layer.
+    const Probe prompt[] = {{11, 26, true, 14}, {10, 26, true, 0}, {11, 27, true, 9}, {10, 27, true, 0},
+                            {13, 28, true, 1},  {12, 28, true, 0}};
+    // The empty table's box: white text at 202, its shadow from 204, two lines lower.
+    const Probe sorry[] = {{211, 166, false, 1}, {203, 166, false, 0}, {204, 167, false, 1}, {202, 150, false, 15}};
+
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty table" : "one record");
+        Prepare();
+        folder.Write("DRMVL.SCO", empty ? Bytes{} : FileOfEntries(1));
+        Show();
+        const int footY = empty ? 250 : 97;
+        std::vector<Probe> probes(std::begin(title), std::end(title));
+        probes.insert(probes.end(), std::begin(prompt), std::end(prompt));
+        if (empty) probes.insert(probes.end(), std::begin(sorry), std::end(sorry));
+        for (const Probe& p : probes) {
+            const int y = p.onFoot ? footY + p.y : p.y;
+            EXPECT_EQ(GetPixel(p.x, y), p.colour) << "at " << p.x << "," << y;
+        }
+        if (!empty) {
+            // The top layer of each heading is the text alone at its corner.
+            const std::vector<std::uint8_t> screen = ScreenCopy();
+            EXPECT_TRUE(BandMatches(screen, Rom14Alone("Shots                   Hit  Shots", 221, 60), 60, 14));
+            EXPECT_TRUE(BandMatches(
+                screen,
+                Rom14Alone("Rank  Admiral              Fired  Hits  Misses   Ratio   Left   Date     Time", 5, 74),
+                74, 14));
+        }
+    }
+}
+
 TEST_F(HighScoreScreen, TheRowOfTheNewRankIsHighlightedInThreeLayers) {
     for (int rank : {0, 1, 7, 20}) {
         SCOPED_TRACE(testing::Message() << "rank " << rank);

@@ -417,6 +417,7 @@ TEST_F(HighScoreFile, TheBadgeIsShownOnlyForARankInTheTable) {
         EXPECT_LE(red.y2, 476);
         EXPECT_GT(CountColour(12, 409, 455, 508, 479), 100);
         // The darker layers show up and to the right of it.
+        EXPECT_GT(CountColour(8, 409, 455, 508, 479), 0) << "the grey layer shows";
         const Bounds grey = BoundsOfColour(8, 409, 455, 508, 479);
         EXPECT_GE(grey.x1, 415);
         EXPECT_GE(grey.y1, 461);
