@@ -75,11 +75,15 @@ public:
         bool changed = PumpEvents();
         changed |= ScreenMovedOn();
         presenter_.PresentIfDue(Now());
-        if (!changed) {
+        // Sleep only on the second quiet poll in a row: a loop that is busy
+        // (the computer's turn reads the keyboard and the mouse between its
+        // shots) keeps its pace, a loop that only waits for input sleeps.
+        if (!changed && previousPollQuiet_) {
             SleepUntilSomethingIsDue();
             PumpEvents();
             presenter_.PresentIfDue(Now());
         }
+        previousPollQuiet_ = !changed;
         mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
         if (script_) script_->OnInputPoll(kind, Now());
         NoteScreenSeen();
@@ -291,6 +295,7 @@ private:
     SdlAudio audio_;
     HostMouse mouse_;
     bool releasedByUser_ = false;
+    bool previousPollQuiet_ = false;
     int swallowButtons_ = 0;
     std::unique_ptr<ScriptRunner> script_;
     std::vector<SoundEvent> sounds_;  // since the script's last sound command
