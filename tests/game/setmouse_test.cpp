@@ -142,8 +142,8 @@ TEST_F(MouseDialog, AnArrowIsDrawnPressedWhileHeldAndRaisedAfter) {
     EXPECT_EQ(At(after, 27, 97), 8);
     // The arrow's line moves one pixel right and down while pressed.
     EXPECT_EQ(At(held, 22, 89), 8);
-    EXPECT_EQ(At(held, 15, 88), 7);
-    EXPECT_EQ(At(after, 15, 88), 8);
+    EXPECT_EQ(At(held, 17, 88), 7);
+    EXPECT_EQ(At(after, 17, 88), 8);
     EXPECT_EQ(At(after, 22, 89), 7);
 }
 
