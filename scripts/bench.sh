@@ -56,7 +56,7 @@ after=\$(ticks)
 kill \$pid
 awk -v t=\$((after - before)) -v hz=\$(getconf CLK_TCK) 'BEGIN { printf "idle_cpu_percent %.2f\n", t / hz / 10 * 100 }'
 IDLE
-    timeout 60 xvfb-run -a -s "-screen 0 1600x1200x24" bash idle.sh
+    timeout 60 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash idle.sh
 else
     echo "idle_cpu_percent unavailable (needs xvfb-run and xdotool)"
 fi

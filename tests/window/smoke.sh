@@ -9,7 +9,8 @@ binary=$(realpath "${1:?usage: smoke.sh <drmvl binary> <data dir>}")
 data=$(realpath "${2:?usage: smoke.sh <drmvl binary> <data dir>}")
 
 if [ -z "${DRMVL_SMOKE_INNER:-}" ]; then
-    exec timeout 110 xvfb-run -a -s "-screen 0 1600x1200x24" \
+    # -noreset: the server must not restart between the games this test starts.
+    exec timeout 110 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
         env DRMVL_SMOKE_INNER=1 "$0" "$binary" "$data"
 fi
 
@@ -28,11 +29,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Starts the game in the background (game= its pid). A virtual X server under
+# load now and then refuses a connection; a start that failed only for want
+# of a display is tried again, up to three times.
+start_game() {
+    for _ in 1 2 3; do
+        "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+        game=$!
+        sleep 0.5
+        if kill -0 "$game" 2>/dev/null || ! grep -q "requires a VGA" "$work/stderr.txt"; then return; fi
+        echo "window_smoke: no display at this start, trying again" >&2
+    done
+}
+
 # A screenshot left from before: F12 must write the next free name.
 echo earlier >drmvl-0001.png
 
-SDL_AUDIODRIVER=dummy "$binary" --data "$data" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game=$!
+start_game env SDL_AUDIODRIVER=dummy "$binary" --data "$data"
 
 window=""
 for _ in $(seq 1 100); do
@@ -158,8 +171,7 @@ cat >demo.txt <<'SCRIPT'
 wait 1
 screenshot scripted.png
 SCRIPT
-SDL_AUDIODRIVER=dummy "$binary" --data "$data" --script demo.txt >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game=$!
+start_game env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --script demo.txt
 for _ in $(seq 1 100); do
     [ -s scripted.png ] && break
     kill -0 "$game" 2>/dev/null || fail "the scripted window ended: $(cat "$work/stderr.txt")"
@@ -173,8 +185,7 @@ wait "$game" 2>/dev/null
 game=""
 
 # A sound device that cannot be had is said once, in one line of our own.
-SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$binary" --data "$data" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-game=$!
+start_game env SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$binary" --data "$data"
 for _ in $(seq 1 100); do
     xdotool search --name DRUMVALLOR >/dev/null 2>&1 && break
     sleep 0.1
