@@ -202,14 +202,16 @@ def script(ch):
 
 
 def triangles(ink_for):
-    """Codes 16 and 17: right- and left-pointing arrow heads."""
+    """Codes 16 and 17: right- and left-pointing arrow heads, each with its
+    flat side where the mouse dialog's arrow line meets it (column 0 for the
+    right one, column 7 for the left one)."""
     right = set()
     left = set()
     for r in range(3, 12):
         n = 5 - abs(r - 7)
         for c in range(n):
             right.add((r, c))
-            left.add((r, 4 - c))
+            left.add((r, 7 - c))
     ink_for[16] = right
     ink_for[17] = left
 
