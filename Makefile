@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev kbd xvfb xauth xdotool python3
+           libgtest-dev console-data xvfb xauth xdotool python3
 
 .PHONY: run test test-asan bench deps build clean
 

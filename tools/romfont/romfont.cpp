@@ -257,7 +257,7 @@ bool LoadChain(const std::string& dir, const std::vector<std::string>& names, in
         if (!font || font->height != height) {
             std::fprintf(stderr,
                          "romfont: cannot read the console font %s/%s (8 x %d with a Unicode table); "
-                         "install Debian's kbd package\n",
+                         "install Debian's console-data package\n",
                          dir.c_str(), name.c_str(), height);
             return false;
         }
