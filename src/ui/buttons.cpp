@@ -32,48 +32,44 @@ bool PointerOnButton(int x, int y, const ButtonFrame& frame) {
            gs.mouseY <= frame.bottom + 2;
 }
 
-}  // namespace
+// The raised and the pressed button differ only in their edge colours and in
+// the label and underline moving one pixel right and down.
+struct ButtonLook {
+    int topLeft;      // the four lines of the top and left edges
+    int innerBottomRight;
+    int outerBottomRight;
+    int shift;
+};
+constexpr ButtonLook Raised{15, 8, 8, 0};
+constexpr ButtonLook Pressed{8, 7, 15, 1};
 
-void DrawButton(int x, int y, const std::string& label, int& hotKey) {
+void DrawButtonLook(int x, int y, const std::string& label, int& hotKey, const ButtonLook& look) {
     ClampHotKey(label, hotKey);
     const ButtonFrame f = FrameOf(x, y, label);
     MouseHide();
     FillBox(x, y, f.right, f.bottom, 7);
-    DrawLine(x - 1, y - 1, f.right, y - 1, 15);
-    DrawLine(x - 2, y - 2, f.right + 1, y - 2, 15);
-    DrawLine(x - 1, y - 1, x - 1, f.bottom + 1, 15);
-    DrawLine(x - 2, y - 2, x - 2, f.bottom + 2, 15);
-    DrawLine(x, f.bottom + 1, f.right + 1, f.bottom + 1, 8);
-    DrawLine(x - 1, f.bottom + 2, f.right + 2, f.bottom + 2, 8);
-    DrawLine(f.right + 1, y - 1, f.right + 1, f.bottom + 1, 8);
-    DrawLine(f.right + 2, y - 2, f.right + 2, f.bottom + 2, 8);
-    DrawTextAt(gs.romFont, label, x + 4, y + 2, 8, 0);
+    DrawLine(x - 1, y - 1, f.right, y - 1, look.topLeft);
+    DrawLine(x - 2, y - 2, f.right + 1, y - 2, look.topLeft);
+    DrawLine(x - 1, y - 1, x - 1, f.bottom + 1, look.topLeft);
+    DrawLine(x - 2, y - 2, x - 2, f.bottom + 2, look.topLeft);
+    DrawLine(x, f.bottom + 1, f.right + 1, f.bottom + 1, look.innerBottomRight);
+    DrawLine(x - 1, f.bottom + 2, f.right + 2, f.bottom + 2, look.outerBottomRight);
+    DrawLine(f.right + 1, y - 1, f.right + 1, f.bottom + 1, look.innerBottomRight);
+    DrawLine(f.right + 2, y - 2, f.right + 2, f.bottom + 2, look.outerBottomRight);
+    DrawTextAt(gs.romFont, label, x + 4 + look.shift, y + 2 + look.shift, 8, 0);
     if (hotKey > 0) {
-        const int ux = UnderlineStart(x, hotKey);
-        DrawLine(ux, y + 15, ux + 8, y + 15, 0);
+        const int ux = UnderlineStart(x, hotKey) + look.shift;
+        DrawLine(ux, y + 15 + look.shift, ux + 8, y + 15 + look.shift, 0);
     }
     MouseShow();
 }
 
+}  // namespace
+
+void DrawButton(int x, int y, const std::string& label, int& hotKey) { DrawButtonLook(x, y, label, hotKey, Raised); }
+
 void DrawButtonPressed(int x, int y, const std::string& label, int& hotKey) {
-    ClampHotKey(label, hotKey);
-    const ButtonFrame f = FrameOf(x, y, label);
-    MouseHide();
-    FillBox(x, y, f.right, f.bottom, 7);
-    DrawLine(x - 1, y - 1, f.right, y - 1, 8);
-    DrawLine(x - 2, y - 2, f.right + 1, y - 2, 8);
-    DrawLine(x - 1, y - 1, x - 1, f.bottom + 1, 8);
-    DrawLine(x - 2, y - 2, x - 2, f.bottom + 2, 8);
-    DrawLine(x, f.bottom + 1, f.right + 1, f.bottom + 1, 7);
-    DrawLine(x - 1, f.bottom + 2, f.right + 2, f.bottom + 2, 15);
-    DrawLine(f.right + 1, y - 1, f.right + 1, f.bottom + 1, 7);
-    DrawLine(f.right + 2, y - 2, f.right + 2, f.bottom + 2, 15);
-    DrawTextAt(gs.romFont, label, x + 5, y + 3, 8, 0);
-    if (hotKey > 0) {
-        const int ux = UnderlineStart(x, hotKey);
-        DrawLine(ux + 1, y + 16, ux + 9, y + 16, 0);
-    }
-    MouseShow();
+    DrawButtonLook(x, y, label, hotKey, Pressed);
 }
 
 int PressButton(int x, int y, const std::string& label, int& hotKey) {
