@@ -12,6 +12,7 @@ namespace {
 
 std::uint8_t pixels[ScreenWidth * ScreenHeight] = {};
 std::uint64_t revision = 0;
+DamageRegion damage(ScreenWidth, ScreenHeight);
 int drawColour = 15;
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
@@ -95,13 +96,19 @@ namespace Frame {
 std::uint8_t* Pixels() { return pixels; }
 std::uint64_t Revision() { return revision; }
 
-void Touch() {
+void Touch() { Touch(damage.Bounds()); }
+
+void Touch(const PixelRect& changed) {
+    damage.Add(changed);
     ++revision;
     TheBackend().FrameChanged();
 }
 
+DamageRegion& Damage() { return damage; }
+
 void Clear() {
     std::fill(std::begin(pixels), std::end(pixels), 0);
+    damage.AddAll();
     ++revision;
 }
 
@@ -120,7 +127,7 @@ void SetDrawColour(int colour) { drawColour = colour & 15; }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     PlotLine(x1, y1, x2, y2, colour);
-    Frame::Touch();
+    Frame::Touch(PixelRect::Corners(x1, y1, x2, y2));
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
@@ -131,7 +138,11 @@ void DrawBox(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
         if (style & (1u << bit)) Plot(p.x, p.y, colour);
         bit = bit == 0 ? 15 : bit - 1;
     }
-    Frame::Touch();
+    // The four sides, not the inside.
+    Frame::Touch(PixelRect::Corners(x1, y1, x2, y1));
+    Frame::Touch(PixelRect::Corners(x1, y2, x2, y2));
+    Frame::Touch(PixelRect::Corners(x1, y1, x1, y2));
+    Frame::Touch(PixelRect::Corners(x2, y1, x2, y2));
 }
 
 void FillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -143,12 +154,12 @@ void FillBox(int x1, int y1, int x2, int y2, int colour) {
     y2 = std::min(y2, ScreenHeight - 1);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
-    Frame::Touch();
+    Frame::Touch(PixelRect::Corners(x1, y1, x2, y2));
 }
 
 void SetPixel(int x, int y, int colour) {
     Plot(x, y, colour);
-    Frame::Touch();
+    Frame::Touch(PixelRect{x, y, 1, 1});
 }
 
 // Midpoint-style outline: for each step along the flatter part of an octant,
@@ -156,16 +167,18 @@ void SetPixel(int x, int y, int colour) {
 void DrawCircle(int x, int y, double radius, int colour) {
     if (radius < 0) radius = -radius;
     const double r2 = radius * radius;
+    int reach = 0;  // the farthest offset plotted
     for (int dx = 0;; ++dx) {
         const double rest = r2 - static_cast<double>(dx) * dx;
         if (rest < 0) break;
         const int dy = static_cast<int>(std::lround(std::sqrt(rest)));
         if (dx > dy) break;
+        reach = std::max(reach, dy);
         const int offsets[8][2] = {{dx, dy}, {-dx, dy}, {dx, -dy}, {-dx, -dy},
                                    {dy, dx}, {-dy, dx}, {dy, -dx}, {-dy, -dx}};
         for (const auto& o : offsets) Plot(x + o[0], y + o[1], colour);
     }
-    Frame::Touch();
+    Frame::Touch(PixelRect::Corners(x - reach, y - reach, x + reach, y + reach));
 }
 
 int ImageSize(int width, int height) { return 4 + 4 * height * ((width + 7) / 8); }
@@ -217,7 +230,7 @@ bool PutImage(int x, int y, std::span<const std::uint8_t> image, int action) {
             line[column] = static_cast<std::uint8_t>(Combine(line[column], index, action));
         }
     }
-    Frame::Touch();
+    Frame::Touch(PixelRect{x, y, width, height});
     return true;
 }
 

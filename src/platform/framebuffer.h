@@ -4,13 +4,19 @@
 
 #include <cstdint>
 
+#include "platform/damage_region.h"
+
 namespace Frame {
 
 std::uint8_t* Pixels();  // ScreenWidth x ScreenHeight, row-major
 // Bumped once per drawing operation; a presenter redraws when it moves.
 std::uint64_t Revision();
-// Marks the frame changed and tells the backend.
+// Marks the frame changed and tells the backend: the whole of it, or the
+// rectangle a drawing operation wrote.
 void Touch();
+void Touch(const PixelRect& changed);
+// What changed since a presenter last cleared it.
+DamageRegion& Damage();
 // All pixels to index 0 (no backend call: used by resets).
 void Clear();
 // The colour used by drawing that names none (SetDrawColour).

@@ -158,17 +158,22 @@ bool MouseDriver::InHideRegion() const {
 bool MouseDriver::Visible() const { return counter_ == 0 && !InHideRegion(); }
 
 void MouseDriver::Composite(std::uint8_t* frame) const {
-    if (!Visible()) return;
-    const int left = x_ - shape_.hotX, top = y_ - shape_.hotY;
-    for (int row = 0; row < 16; ++row) {
-        const int py = top + row;
-        if (py < 0 || py >= ScreenHeight) continue;
-        for (int column = 0; column < 16; ++column) {
-            const int px = left + column;
-            if (px < 0 || px >= ScreenWidth) continue;
-            const int bit = 15 - column;
-            const bool keep = (shape_.screenMask[row] >> bit) & 1;
-            const bool invert = (shape_.cursorMask[row] >> bit) & 1;
+    if (Visible()) DrawPointer(shape_, x_, y_, frame, PixelRect{0, 0, ScreenWidth, ScreenHeight});
+}
+
+PixelRect PointerRect(const PointerShape& shape, int x, int y) {
+    return Intersection(PixelRect{x - shape.hotX, y - shape.hotY, 16, 16}, PixelRect{0, 0, ScreenWidth, ScreenHeight});
+}
+
+void DrawPointer(const PointerShape& shape, int x, int y, std::uint8_t* frame, const PixelRect& clip) {
+    const int left = x - shape.hotX, top = y - shape.hotY;
+    const PixelRect drawn = Intersection(PointerRect(shape, x, y), clip);
+    for (int py = drawn.y; py < drawn.Bottom(); ++py) {
+        const int row = py - top;
+        for (int px = drawn.x; px < drawn.Right(); ++px) {
+            const int bit = 15 - (px - left);
+            const bool keep = (shape.screenMask[row] >> bit) & 1;
+            const bool invert = (shape.cursorMask[row] >> bit) & 1;
             std::uint8_t& pixel = frame[py * ScreenWidth + px];
             std::uint8_t value = keep ? (pixel & 15) : 0;
             if (invert) value ^= 15;

@@ -7,11 +7,19 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/damage_region.h"
+
 struct PointerShape {
     int hotX = 0, hotY = 0;
     std::array<std::uint16_t, 16> screenMask{};  // ANDed with the screen, bit 15 leftmost
     std::array<std::uint16_t, 16> cursorMask{};  // XORed after it; colour 15 for white
 };
+
+// Draws a pointer with its hot spot at (x, y) into a 640 x 480 picture of
+// indices, touching only the pixels inside `clip`.
+void DrawPointer(const PointerShape& shape, int x, int y, std::uint8_t* frame, const PixelRect& clip);
+// The screen pixels a pointer there covers.
+PixelRect PointerRect(const PointerShape& shape, int x, int y);
 
 class MouseDriver {
 public:

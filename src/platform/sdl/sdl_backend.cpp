@@ -50,7 +50,7 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        if (!presenter_.Open(options_)) {
+        if (!presenter_.Open(ChooseScale(), options_.fullscreen)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
@@ -141,6 +141,12 @@ private:
         return asked != nullptr && name == asked;
     }
 
+    int ChooseScale() const {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+        return WindowScale(options_.scale, usable.w, usable.h);
+    }
+
     // A script drives the window as it drives the headless machine; when it
     // ends the player takes over.
     void StartScript(const std::string& path) {
@@ -207,9 +213,9 @@ private:
                 mouse_.ReleaseAllButtons();
                 break;
             case SDL_WINDOWEVENT_CLOSE: Exit(0); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: presenter_.MarkSurfaceLost(); break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED: presenter_.MarkDirty(); break;
+            case SDL_WINDOWEVENT_RESTORED: presenter_.MarkExposed(); break;
             default: break;
         }
     }

@@ -13,10 +13,8 @@ double MeasurePresentMicroseconds(int frames) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     double microseconds = -1;
     {
-        Options options;
-        options.scale = 1;
         SdlPresenter presenter;
-        if (presenter.Open(options)) {
+        if (presenter.Open(1, false)) {
             SetGraphicsMode();
             for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
             TheMouse().Show();

@@ -15,90 +15,57 @@
 
 namespace {
 
-std::array<Uint32, 16> ArgbPalette() {
-    std::array<Uint32, 16> argb{};
-    const auto& packed = CurrentPalette();
-    for (int i = 0; i < 16; ++i) {
-        const PaletteColour c = UnpackColour(packed[i]);
-        argb[i] = 0xFF000000u | (Uint32(Level6To8(c.red)) << 16) | (Uint32(Level6To8(c.green)) << 8) |
-                  Uint32(Level6To8(c.blue));
-    }
-    return argb;
-}
+SDL_Rect ToSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
-// Indices to ARGB into a locked streaming texture.
-void Upload(SDL_Texture* texture, const std::uint8_t* indices, int width, int height) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    const std::array<Uint32, 16> argb = ArgbPalette();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const std::uint8_t* source = indices + y * width;
-        for (int x = 0; x < width; ++x) row[x] = argb[source[x] & 15];
-    }
-    SDL_UnlockTexture(texture);
+bool SameLayout(const WindowLayout& a, const WindowLayout& b) {
+    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight && a.picture == b.picture &&
+           a.border == b.border && a.pictureHeight == b.pictureHeight;
 }
 
 }  // namespace
 
 SdlPresenter::~SdlPresenter() { Close(); }
 
-int SdlPresenter::ChooseScale(const Options& options) const {
-    if (options.scale > 0) return options.scale;
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-    return WindowScale(0, usable.w, usable.h);
-}
-
-bool SdlPresenter::Open(const Options& options) {
-    const int scale = ChooseScale(options);
-    fullscreen_ = options.fullscreen;
+bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowHeight) {
+    // The window's own surface, pushed by the window system; without this
+    // hint SDL would route it through a GPU renderer and load a GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    fullscreen_ = fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("DRUMVALLOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                               ScreenHeight * scale, flags);
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        windowWidth = ScreenWidth * scale;
+        windowHeight = ScreenHeight * scale;
+    }
+    windowedWidth_ = windowWidth;
+    windowedHeight_ = windowHeight;
+    window_ = SDL_CreateWindow(title_.empty() ? "DRUMVALLOR" : title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenHeight / 2);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    // No vsync: a present must never hold up the game's polling loop; the
-    // presents are timed to the refresh instead.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
-        Close();
-        return false;
-    }
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                      ScreenHeight);
-    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     TextScreen::PixelWidth, TextScreen::PixelHeight);
-    if (frameTexture_ == nullptr || textTexture_ == nullptr) {
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         Close();
         return false;
     }
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
         refreshInterval_ = 1.0 / mode.refresh_rate;
-    composed_.resize(ScreenWidth * ScreenHeight);
-    dirty_ = true;
+    dirty_ = surfaceLost_ = true;
     return true;
 }
 
 void SdlPresenter::Close() {
-    if (textTexture_ != nullptr) SDL_DestroyTexture(textTexture_);
-    if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    textTexture_ = frameTexture_ = nullptr;
-    renderer_ = nullptr;
+    shadow_ = nullptr;
+    surface_ = nullptr;
     window_ = nullptr;
 }
 
 bool SdlPresenter::Dirty() const {
-    return dirty_ || Frame::Revision() != frameRevision_ || PaletteRevision() != paletteRevision_ ||
-           TheMouse().Revision() != pointerRevision_ || TextScreen::Revision() != textRevision_ ||
-           !InGraphicsMode() != textMode_;
+    return dirty_ || surfaceLost_ || exposed_ || Frame::Revision() != frameRevision_ ||
+           PaletteRevision() != paletteRevision_ || TheMouse().Revision() != pointerRevision_ ||
+           TextScreen::Revision() != textRevision_ || !InGraphicsMode() != textMode_;
 }
 
 double SdlPresenter::SecondsUntilDue(double now) const {
@@ -107,82 +74,116 @@ double SdlPresenter::SecondsUntilDue(double now) const {
 }
 
 bool SdlPresenter::PresentIfDue(double now) {
-    if (renderer_ == nullptr || !Dirty() || now < lastPresent_ + refreshInterval_) return false;
+    if (window_ == nullptr || !Dirty() || now < lastPresent_ + refreshInterval_) return false;
     Present();
     lastPresent_ = now;
     return true;
 }
 
-int SdlPresenter::IntegerScale(int drawableWidth, int drawableHeight, int width, int height) const {
-    return std::max(1, std::min(drawableWidth / width, drawableHeight / height));
-}
-
-void SdlPresenter::Convert(bool textMode) {
-    if (textMode) {
-        const std::vector<std::uint8_t> text = TextScreen::Render();
-        Upload(textTexture_, text.data(), TextScreen::PixelWidth, TextScreen::PixelHeight);
-        return;
+bool SdlPresenter::Surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const WindowLayout layout = LayOut(surface->w, surface->h, composer_.Width(), composer_.Height());
+    if (surface != surface_ || surfaceLost_ || !SameLayout(layout, layout_)) {
+        surface_ = surface;
+        layout_ = layout;
+        surfaceLost_ = false;
+        composer_.MarkAll();
+        exposed_ = true;
+        if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+        // Pixels of another size than 32 bits are drawn aside and blitted over.
+        if (surface->format->BytesPerPixel != 4) {
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+            if (shadow_ == nullptr) return false;
+        }
     }
-    std::copy_n(Frame::Pixels(), composed_.size(), composed_.begin());
-    TheMouse().Composite(composed_.data());
-    Upload(frameTexture_, composed_.data(), ScreenWidth, ScreenHeight);
+    return true;
 }
 
 void SdlPresenter::Present() {
-    if (renderer_ == nullptr) return;
+    if (window_ == nullptr) return;
     textMode_ = !InGraphicsMode();
     frameRevision_ = Frame::Revision();
     paletteRevision_ = PaletteRevision();
     pointerRevision_ = TheMouse().Revision();
     textRevision_ = TextScreen::Revision();
     dirty_ = false;
-    Convert(textMode_);
+    composer_.Collect(MachineScreen());
+    if (!Surface()) return;
 
-    const int width = ScreenWidth;
-    const int height = textMode_ ? TextScreen::PixelHeight : ScreenHeight;
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
-    SDL_Rect target;
-    if (drawableWidth >= width && drawableHeight >= height) {
-        const int scale = IntegerScale(drawableWidth, drawableHeight, width, height);
-        target = {(drawableWidth - width * scale) / 2, (drawableHeight - height * scale) / 2, width * scale,
-                  height * scale};
-    } else {
-        // Smaller than the picture: shrink it whole, keeping its shape.
-        const double shrink = std::min(double(drawableWidth) / width, double(drawableHeight) / height);
-        const int w = int(width * shrink), h = int(height * shrink);
-        target = {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
+    SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface_;
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t rgb = composer_.Colours()[i];
+        colours[i] = SDL_MapRGB(target->format, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
     }
-    // Around the picture the adapter shows its border (overscan) colour.
-    const PaletteColour border = UnpackColour(CurrentPalette()[static_cast<std::size_t>(BorderColour())]);
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(Level6To8(border.red)),
-                           static_cast<Uint8>(Level6To8(border.green)), static_cast<Uint8>(Level6To8(border.blue)), 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, textMode_ ? textTexture_ : frameTexture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    const std::uint32_t border = colours[static_cast<std::size_t>(composer_.BorderIndex())];
+    const std::uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
+
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+    const int pitch = target->pitch / 4;
+    pushed_.clear();
+    for (const PixelRect& rect : composer_.Damage()) {
+        ConvertToWindow(layout_, composer_.Picture(), rect, colours, pixels, pitch);
+        const PixelRect shown = ToWindow(layout_, rect);
+        if (!shown.Empty()) pushed_.push_back(ToSdl(shown));
+    }
+    if (composer_.SurroundDamaged()) {
+        for (const SurroundPart& part : Surround(layout_)) {
+            FillWindow(part.rect, part.overscan ? border : black, pixels, pitch);
+            pushed_.push_back(ToSdl(part.rect));
+        }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    composer_.Clear();
+
+    if (shadow_ != nullptr) {
+        for (SDL_Rect rect : pushed_) {
+            SDL_Rect to = rect;
+            SDL_BlitSurface(shadow_, &rect, surface_, &to);
+        }
+    }
+    if (exposed_) {
+        SDL_UpdateWindowSurface(window_);
+        exposed_ = false;
+    } else if (!pushed_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, pushed_.data(), static_cast<int>(pushed_.size()));
+    }
 }
 
 void SdlPresenter::ToggleFullscreen() {
     if (window_ == nullptr) return;
+    if (!fullscreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    dirty_ = true;
+    surfaceLost_ = true;
+}
+
+void SdlPresenter::WindowedSize(int& width, int& height) const {
+    if (window_ != nullptr && !fullscreen_) {
+        SDL_GetWindowSize(window_, &width, &height);
+        return;
+    }
+    width = windowedWidth_;
+    height = windowedHeight_;
 }
 
 double SdlPresenter::PointsPerScreenPixel() const {
-    if (renderer_ == nullptr) return 1;
-    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight);
+    if (window_ == nullptr || layout_.picture.Empty() || layout_.windowWidth <= 0) return 1;
+    int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    if (drawableWidth <= 0 || windowWidth <= 0) return 1;
-    const int height = textMode_ ? TextScreen::PixelHeight : ScreenHeight;
-    double pixelsPerScreenPixel = IntegerScale(drawableWidth, drawableHeight, ScreenWidth, height);
-    if (drawableWidth < ScreenWidth || drawableHeight < height)
-        pixelsPerScreenPixel = std::min(double(drawableWidth) / ScreenWidth, double(drawableHeight) / height);
-    return pixelsPerScreenPixel * windowWidth / drawableWidth;
+    if (windowWidth <= 0) return 1;
+    const double pixelsPerScreenPixel = double(layout_.picture.w) / layout_.pictureWidth;
+    return pixelsPerScreenPixel * windowWidth / layout_.windowWidth;
 }
 
-Uint32 SdlPresenter::WindowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+void SdlPresenter::SetTitle(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+}
 
 std::string SdlPresenter::SaveScreenshot() {
     for (int n = 1; n <= 9999; ++n) {

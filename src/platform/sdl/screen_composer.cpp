@@ -1,0 +1,103 @@
+#include "platform/sdl/screen_composer.h"
+
+#include <algorithm>
+
+#include "platform/devices.h"
+#include "platform/framebuffer.h"
+#include "platform/machine.h"
+#include "platform/palette.h"
+#include "platform/text_screen.h"
+
+bool PointerLook::operator==(const PointerLook& other) const {
+    if (!visible && !other.visible) return true;  // nothing on the screen either way
+    return visible == other.visible && x == other.x && y == other.y && shape.hotX == other.shape.hotX &&
+           shape.hotY == other.shape.hotY && shape.screenMask == other.shape.screenMask &&
+           shape.cursorMask == other.shape.cursorMask;
+}
+
+ScreenSources MachineScreen() {
+    ScreenSources sources;
+    sources.textMode = !InGraphicsMode();
+    sources.frame = Frame::Pixels();
+    sources.frameDamage = &Frame::Damage();
+    sources.textRevision = TextScreen::Revision();
+    sources.palette = CurrentPalette();
+    sources.border = BorderColour();
+    const MouseDriver& mouse = TheMouse();
+    sources.pointer = PointerLook{mouse.Visible(), mouse.X(), mouse.Y(), mouse.Shape()};
+    return sources;
+}
+
+ScreenComposer::ScreenComposer()
+    : picture_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight), damage_(ScreenWidth, ScreenHeight) {}
+
+int ScreenComposer::Width() const { return ScreenWidth; }
+int ScreenComposer::Height() const { return textMode_ ? TextScreen::PixelHeight : ScreenHeight; }
+
+void ScreenComposer::MarkAll() {
+    damage_.AddAll();
+    surroundDamaged_ = true;
+}
+
+void ScreenComposer::Clear() {
+    damage_.Clear();
+    surroundDamaged_ = false;
+}
+
+void ScreenComposer::Recompose(const ScreenSources& sources, const PixelRect& rect) {
+    for (int y = rect.y; y < rect.Bottom(); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(rect.x);
+        std::copy_n(sources.frame + at, rect.w, picture_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (pointer_.visible) DrawPointer(pointer_.shape, pointer_.x, pointer_.y, picture_.data(), rect);
+}
+
+void ScreenComposer::Collect(const ScreenSources& sources) {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const PaletteColour c = UnpackColour(sources.palette[i]);
+        colours[i] = std::uint32_t(Level6To8(c.red)) << 16 | std::uint32_t(Level6To8(c.green)) << 8 |
+                     std::uint32_t(Level6To8(c.blue));
+    }
+    const bool modeChanged = first_ || sources.textMode != textMode_;
+    const std::uint32_t borderBefore = BorderColour();
+    // A new colour shows in every pixel that holds its index.
+    const bool recoloured = colours != colours_;
+    colours_ = colours;
+    border_ = sources.border & 15;
+    if (modeChanged || BorderColour() != borderBefore) surroundDamaged_ = true;
+    if (modeChanged || recoloured) damage_.AddAll();
+    textMode_ = sources.textMode;
+    first_ = false;
+
+    if (textMode_) {
+        // The text screen changes only for the fatal messages: drawn whole.
+        if (sources.frameDamage != nullptr) sources.frameDamage->Clear();
+        if (modeChanged || sources.textRevision != textRevision_) {
+            const std::vector<std::uint8_t> text = TextScreen::Render();
+            std::copy(text.begin(), text.end(), picture_.begin());
+            textRevision_ = sources.textRevision;
+            damage_.Add(PixelRect{0, 0, TextScreen::PixelWidth, TextScreen::PixelHeight});
+        }
+        pointer_ = PointerLook{};
+        return;
+    }
+
+    DamageRegion changed(ScreenWidth, ScreenHeight);
+    if (modeChanged) changed.AddAll();
+    if (sources.frameDamage != nullptr) {
+        for (const PixelRect& rect : *sources.frameDamage) changed.Add(rect);
+        sources.frameDamage->Clear();
+    }
+    const PointerLook& pointer = sources.pointer;
+    if (!(pointer == pointer_)) {
+        // Where it was and where it is now: two small rectangles.
+        if (pointer_.visible) changed.Add(PointerRect(pointer_.shape, pointer_.x, pointer_.y));
+        if (pointer.visible) changed.Add(PointerRect(pointer.shape, pointer.x, pointer.y));
+    }
+    pointer_ = pointer;
+    for (const PixelRect& rect : changed) {
+        Recompose(sources, rect);
+        damage_.Add(rect);
+    }
+}
