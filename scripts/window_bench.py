@@ -26,8 +26,10 @@ import threading
 import time
 
 HZ = os.sysconf("SC_CLK_TCK")
+CREATE_NOTIFY = 16
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+DAMAGE_REPORT_NON_EMPTY = 3
 
 
 def cpu_seconds(pid):
@@ -35,6 +37,37 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / HZ
+
+
+def thread_run_seconds(pid):
+    """The scheduler's own count of the time each thread ran, to the nanosecond."""
+    threads = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                threads[int(task)] = int(schedstat.read().split()[0]) / 1e9
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that just ended
+    return threads
+
+
+def run_seconds(pid):
+    return sum(thread_run_seconds(pid).values())
+
+
+class CpuMeter:
+    """CPU time from a moment on, both ways: /proc/PID/stat and schedstat."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.start = (time.monotonic(), cpu_seconds(pid), run_seconds(pid))
+
+    def report(self, name, until=None, extra=""):
+        now = time.monotonic()
+        stat, precise = cpu_seconds(self.pid) - self.start[1], run_seconds(self.pid) - self.start[2]
+        seconds = (until or now) - self.start[0]
+        print(f"{name} {percent(stat, now - self.start[0]):.1f}  (over {seconds:.2f} s; "
+              f"schedstat {percent(precise, now - self.start[0]):.2f} %{extra})", flush=True)
 
 
 def status_kib(pid, key):
@@ -52,7 +85,8 @@ class XEvent(ctypes.Structure):
 
 
 class MapWatch:
-    """Sees top-level windows being mapped, from before the game starts."""
+    """Sees top-level windows being made and mapped, and the first drawing
+    into them, from before the game starts."""
 
     def __init__(self):
         self.x = ctypes.CDLL("libX11.so.6")
@@ -69,27 +103,50 @@ class MapWatch:
         self.display = self.x.XOpenDisplay(None)
         if not self.display:
             raise SystemExit("window_bench: no X display")
+        self.damage = ctypes.CDLL("libXdamage.so.1")
+        self.damage.XDamageCreate.restype = ctypes.c_ulong
+        self.damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        base, error = ctypes.c_int(), ctypes.c_int()
+        if not self.damage.XDamageQueryExtension(ctypes.c_void_p(self.display), ctypes.byref(base),
+                                                 ctypes.byref(error)):
+            raise SystemExit("window_bench: the X server has no DAMAGE extension")
+        self.damage_notify = base.value
+        self.drawn = {}   # window -> the moment of its first drawing
+        self.mapped = {}  # window -> the moment it was mapped, for windows with the title
         self.x.XSelectInput(self.display, self.x.XDefaultRootWindow(self.display), SUBSTRUCTURE_NOTIFY_MASK)
         self.x.XFlush(self.display)
 
-    def wait_for(self, title_prefix, timeout):
-        """The moment (monotonic) and id of the first window mapped with that title."""
-        deadline = time.monotonic() + timeout
+    def events(self, until):
         fd = self.x.XConnectionNumber(self.display)
         event = XEvent()
-        while time.monotonic() < deadline:
+        while time.monotonic() < until:
             if self.x.XPending(self.display) == 0:
                 select.select([fd], [], [], 0.002)
                 continue
             self.x.XNextEvent(self.display, ctypes.byref(event))
-            if event.type != MAP_NOTIFY:
-                continue
             seen = time.monotonic()
-            name = ctypes.c_char_p()
-            self.x.XFetchName(self.display, event.window, ctypes.byref(name))
-            if name.value and name.value.decode(errors="replace").startswith(title_prefix):
-                return seen, event.window
-        raise SystemExit("window_bench: no window appeared")
+            if event.type == CREATE_NOTIFY:
+                # Watched from its birth, so that no drawing is missed.
+                self.damage.XDamageCreate(self.display, event.window, DAMAGE_REPORT_NON_EMPTY)
+                self.x.XFlush(self.display)
+            elif event.type == self.damage_notify:
+                self.drawn.setdefault(event.event, seen)  # the drawable sits where XMapEvent's event does
+            yield seen, event
+
+    def wait_for_window(self, title_prefix, timeout):
+        """The window with that title that shows a picture: its id, the moment
+        it was mapped and the moment of its first drawing. (A window may be
+        made again, for another kind of drawing, before it shows anything.)"""
+        for seen, event in self.events(time.monotonic() + timeout):
+            if event.type == MAP_NOTIFY:
+                name = ctypes.c_char_p()
+                self.x.XFetchName(self.display, event.window, ctypes.byref(name))
+                if name.value and name.value.decode(errors="replace").startswith(title_prefix):
+                    self.mapped[event.window] = seen
+            for window, moment in self.mapped.items():
+                if window in self.drawn:
+                    return window, moment, self.drawn[window]
+        raise SystemExit("window_bench: no window with a picture appeared")
 
 
 def placement_lines(path):
@@ -162,13 +219,12 @@ def main():
 
 def run(proc, watch, started, timeline):
     pid = proc.pid
-    mapped, window = watch.wait_for("DRUMVALLOR", 20)
-    cpu_at_map = cpu_seconds(pid)
-    print(f"start_to_window_ms {1000 * (mapped - started):.0f}")
+    window, mapped, drawn = watch.wait_for_window("DRUMVALLOR", 20)
+    lettering = CpuMeter(pid)
+    print(f"start_to_window_ms {1000 * (mapped - started):.0f}  (first picture at {1000 * (drawn - started):.0f} ms)")
 
     lettered = wait_for_file("lettered.json", 20, proc)
-    print(f"title_lettering_cpu_percent {percent(cpu_seconds(pid) - cpu_at_map, lettered - mapped):.1f}"
-          f"  (over {lettered - mapped:.2f} s)")
+    lettering.report("title_lettering_cpu_percent", lettered)
     subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], stderr=subprocess.DEVNULL, timeout=10)
 
     # The computer's turn: from the click to the first report after its shot
@@ -182,24 +238,22 @@ def run(proc, watch, started, timeline):
     reader = threading.Thread(target=read_states, daemon=True)
     reader.start()
     clicked = wait_for_file("ready.json", 60, proc)
-    cpu_at_click = cpu_seconds(pid)
+    turn = CpuMeter(pid)
     with open("ready.json") as ready:
         state = json.load(ready)
     shots_before = state["computerHits"] + state["computerMisses"]
-    slices, last = [], (clicked, cpu_at_click)
+    busiest, last = 0.0, (clicked, run_seconds(pid))
     turn_end = None
     while turn_end is None and time.monotonic() < clicked + 15:
         time.sleep(0.1)
-        now = (time.monotonic(), cpu_seconds(pid))
-        slices.append(percent(now[1] - last[1], now[0] - last[0]))
+        now = (time.monotonic(), run_seconds(pid))
+        busiest = max(busiest, percent(now[1] - last[1], now[0] - last[0]))
         last = now
         turn_end = next((moment for moment, shots in list(states) if shots > shots_before), None)
     if turn_end is None:
         raise SystemExit("window_bench: the computer's turn never ended")
-    cpu_turn = cpu_seconds(pid) - cpu_at_click
-    # The sample just taken may run a little past the end of the turn; the game idles there.
-    print(f"computer_turn_cpu_percent {percent(cpu_turn, last[0] - clicked):.1f}"
-          f"  (over {turn_end - clicked:.2f} s, busiest 0.1 s {max(slices):.0f} %)")
+    # The last sample may run a little past the end of the turn; the game idles there.
+    turn.report("computer_turn_cpu_percent", turn_end, f", busiest 0.1 s {busiest:.0f} %")
 
     # Let the script run out; then the player (xdotool) has the mouse.
     deadline = time.monotonic() + 10
@@ -207,23 +261,25 @@ def run(proc, watch, started, timeline):
         time.sleep(0.05)
     time.sleep(0.5)
 
-    motions, seconds = 500, 5.0
+    motions = 500
     steps = []
     for i in range(motions):
         d = 4 if i % 2 == 0 else -4
         steps += ["mousemove_relative", "--", str(d), str(d), "sleep", "0.01"]
-    cpu_before, t_before = cpu_seconds(pid), time.monotonic()
+    pointer = CpuMeter(pid)
     subprocess.run(["xdotool"] + steps, timeout=60)
-    cpu_after, t_after = cpu_seconds(pid), time.monotonic()
-    rate = motions / (t_after - t_before)
-    print(f"pointer_moving_cpu_percent {percent(cpu_after - cpu_before, t_after - t_before):.1f}"
-          f"  ({rate:.0f} motions a second)")
+    rate = motions / (time.monotonic() - pointer.start[0])
+    pointer.report("pointer_moving_cpu_percent", extra=f", {rate:.0f} motions a second")
 
     time.sleep(1.0)
-    idle = 10.0
-    cpu_before = cpu_seconds(pid)
-    time.sleep(idle)
-    print(f"waiting_cpu_percent {percent(cpu_seconds(pid) - cpu_before, idle):.2f}")
+    waiting = CpuMeter(pid)
+    threads_before = thread_run_seconds(pid)
+    time.sleep(10.0)
+    threads = thread_run_seconds(pid)
+    main_thread = threads.get(pid, 0) - threads_before.get(pid, 0)
+    others = sum(threads.values()) - sum(threads_before.values()) - main_thread
+    waiting.report("waiting_cpu_percent", extra=f"; game thread {percent(main_thread, 10.0):.2f} %, "
+                   f"other threads {percent(others, 10.0):.2f} %")
     print(f"peak_memory_mib {status_kib(pid, 'VmHWM') / 1024:.0f}")
     if proc.poll() is not None:
         raise SystemExit("window_bench: the game ended during the run")

@@ -32,6 +32,9 @@ namespace {
 constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
 // The longest single sleep, so a lost wake-up costs little.
 constexpr double LongestSleep = 0.1;
+// A loop that reads only the keyboard and the mouse waits for host events;
+// it still looks round now and then.
+constexpr double LongestInputSleep = 0.5;
 
 class SdlBackend : public Backend {
 public:
@@ -55,10 +58,10 @@ public:
             return false;
         }
         open_ = true;
+        presenter_.Present();  // a picture first: opening the sound device takes a while
         audio_.Open(options_.volume);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
-        presenter_.Present();
         return true;
     }
 
@@ -72,6 +75,7 @@ public:
 
     void Poll(PollKind kind) override {
         if (!open_) return;
+        if (kind == PollKind::Clock) clockRead_ = true;
         bool changed = PumpEvents();
         changed |= ScreenMovedOn();
         presenter_.PresentIfDue(Now());
@@ -276,7 +280,11 @@ private:
         const double now = Now();
         const double sinceMidnight = startSeconds_ + now;
         const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
-        SleepFor(std::min({nextTick - now, presenter_.SecondsUntilDue(now), LongestSleep}));
+        // Only a loop that looks at the clock (or a script's wait) needs its next tick.
+        const bool timed = clockRead_ || (script_ && !script_->Ended());
+        clockRead_ = false;
+        const double untilTick = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
+        SleepFor(std::min(untilTick, presenter_.SecondsUntilDue(now)));
     }
 
     // Sleeps, waking early for a host event. Whole milliseconds wait on the
@@ -302,6 +310,7 @@ private:
     HostMouse mouse_;
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
+    bool clockRead_ = false;  // since the last sleep
     int swallowButtons_ = 0;
     std::unique_ptr<ScriptRunner> script_;
     std::vector<SoundEvent> sounds_;  // since the script's last sound command
