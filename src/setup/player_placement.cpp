@@ -14,7 +14,7 @@
 #include "combat/score_panel.h"
 #include "flow/game_state.h"
 #include "flow/image_bank.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
 #include "scores/high_scores.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "flow/game_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 inline void FreshMachine(const Options& options = Options{}) {
