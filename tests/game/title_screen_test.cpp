@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/headless.h"

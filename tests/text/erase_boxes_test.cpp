@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
