@@ -4,9 +4,9 @@
 #include "combat/player_shot.h"
 #include "combat/search_patterns.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "combat/end_game.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

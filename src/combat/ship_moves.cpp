@@ -7,11 +7,11 @@
 
 #include "combat/help_panel.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

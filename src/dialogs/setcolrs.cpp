@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

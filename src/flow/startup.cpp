@@ -9,7 +9,7 @@
 #include "combat/help_panel.h"
 #include "combat/mines.h"
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "flow/turn_loop.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
@@ -18,7 +18,7 @@
 #include "setup/islands.h"
 #include "setup/player_placement.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "text/text.h"
 #include "platform/pc/rom_fonts.h"
 

@@ -5,10 +5,10 @@
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
 #include "combat/ship_moves.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "setup/placement_check.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 
 namespace {

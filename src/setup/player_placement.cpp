@@ -12,15 +12,15 @@
 #include "combat/mines.h"
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {

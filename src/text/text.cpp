@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "platform/pc/rom_fonts.h"
 

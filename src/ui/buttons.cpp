@@ -1,9 +1,9 @@
 #include "ui/buttons.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

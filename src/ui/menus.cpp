@@ -5,11 +5,11 @@
 #include "combat/help_panel.h"
 #include "combat/score_panel.h"
 #include "combat/ship_moves.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/popup_menu.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "dialogs/setcolrs.h"
 #include "dialogs/setmouse.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/newyesno.h"
 
 namespace {

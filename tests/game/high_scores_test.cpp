@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"

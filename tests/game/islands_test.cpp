@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "setup/islands.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
@@ -14,7 +14,7 @@
 #include "support/temp_folder.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "combat/help_panel.h"
 #include "combat/score_panel.h"
-#include "flow/image_bank.h"
+#include "core/image_bank.h"
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "flow/turn_loop.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
 #include "platform/machine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "flow/startup.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"

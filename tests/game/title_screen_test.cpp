@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "combat/help_panel.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "flow/startup.h"
 #include "flow/turn_loop.h"
 #include "platform/pc/files.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "text/text.h"

@@ -1,6 +1,6 @@
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 
