@@ -23,8 +23,6 @@
 
 namespace {
 
-std::int32_t Packed(const ColourEntry& c) { return 65536 * c.blue + 256 * c.green + c.red; }
-
 constexpr std::array<ColourEntry, 16> DefaultColourTable = {{
     {0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},  {44, 34, 7},
     {63, 63, 63}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {9, 38, 5},   {21, 63, 63},
@@ -32,13 +30,13 @@ constexpr std::array<ColourEntry, 16> DefaultColourTable = {{
 }};
 
 void SetDefaultPalette() {
-    for (int entry : {0, 2, 4, 5, 6, 10}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    for (int entry : {0, 2, 4, 5, 6, 10}) SetPaletteEntry(entry, PackedColour(DefaultColourTable[entry]));
     for (int k = 0; k < 16; ++k) gs.defaultColours[k] = DefaultColourTable[k];
     for (int k = 0; k < 16; ++k) gs.currentColours[k] = gs.defaultColours[k];
-    SetPaletteEntry(13, Packed(DefaultColourTable[13]));
+    SetPaletteEntry(13, PackedColour(DefaultColourTable[13]));
     // The original relied on the adapter's standard palette for the other
     // entries; set them from the table so every platform shows the same.
-    for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, PackedColour(DefaultColourTable[entry]));
     SetBorderColour(2);
 }
 

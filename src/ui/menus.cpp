@@ -8,7 +8,7 @@
 #include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
-#include "setup/player_placement.h"
+#include "flow/play_screen.h"
 #include "core/mouse.h"
 #include "ui/popup_menu.h"
 
