@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "core/mouse.h"
 #include "platform/machine.h"
+#include "scores/high_score_screen.h"
 #include "setup/player_placement.h"
 #include "ui/title_screen.h"
 
@@ -99,4 +100,17 @@ void RestoreScreenAfterPage() {
     } else if (gs.screenPhase == BattlePhase || gs.screenPhase == GameOverPhase) {
         RestoreBattleScreen();
     }
+}
+
+void ShowHighScorePage() {
+    const i16 rememberedX = gs.mouseX;
+    const i16 rememberedY = gs.mouseY;
+    MouseHide();
+    SaveScreenForPage();
+    ShowHighScores();
+    RestoreScreenAfterPage();
+    WaitMouseRelease();
+    MouseShow();
+    gs.mouseX = rememberedX;
+    gs.mouseY = rememberedY;
 }

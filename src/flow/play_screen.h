@@ -5,3 +5,6 @@
 
 void SaveScreenForPage();
 void RestoreScreenAfterPage();
+// The high-score table as a page of its own, opened from a menu: the play
+// screen is saved, rebuilt afterwards and the pointer's place kept.
+void ShowHighScorePage();
