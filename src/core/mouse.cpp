@@ -1,7 +1,7 @@
 #include "core/mouse.h"
 
 #include "core/game_state.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "combat/player_shot.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
 #include "text/text.h"

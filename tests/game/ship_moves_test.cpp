@@ -18,8 +18,8 @@
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "platform/backend.h"
-#include "platform/devices.h"
-#include "platform/files.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
 #include "core/mouse.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/game_state.h"
 #include "flow/game_actions.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 inline void FreshMachine(const Options& options = Options{}) {
