@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "flow/game_actions.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/pc/pc_machine.h"
@@ -36,6 +37,7 @@ inline Machine& NewMachine(const Options& options = Options{}) {
 inline void FreshMachine(const Options& options = Options{}) {
     NewMachine(options);
     gs = GameState{};
+    InstallGameActions();
 }
 
 // Puts a test's own backend into the machine in use, in place of the one
