@@ -3,18 +3,19 @@
 
 #include <cstdint>
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
 class MouseServices : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMachine();
+        NewMachine();
         gs = GameState{};
     }
 };
@@ -53,7 +54,7 @@ TEST_F(MouseServices, TheDriverReportsTwoButtonsOrNone) {
     EXPECT_EQ(MousePresent(), 2);
     Options noMouse;
     noMouse.noMouse = true;
-    ResetMachine(noMouse);
+    NewMachine(noMouse);
     EXPECT_EQ(MousePresent(), -1);
 }
 

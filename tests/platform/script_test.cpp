@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/script.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
@@ -325,14 +325,14 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     EXPECT_EXIT(
         {
             FreshMachine();
-            InstallBackend(CreateHeadlessBackend(options));
+            TheMachine().Install(CreateHeadlessBackend(options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(InstallBackend(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(TheMachine().Install(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {

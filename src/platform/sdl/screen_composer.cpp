@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
-#include "platform/text_screen.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/text_screen.h"
 
 bool PointerLook::operator==(const PointerLook& other) const {
     if (!visible && !other.visible) return true;  // nothing on the screen either way

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/damage_region.h"
-#include "platform/mouse_driver.h"
+#include "platform/pc/damage_region.h"
+#include "platform/pc/mouse_driver.h"
 
 struct PointerLook {
     bool visible = false;

@@ -4,15 +4,21 @@
 
 #include <chrono>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc/pc_machine.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_presenter.h"
 
 double MeasurePresentMicroseconds(int frames) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     double microseconds = -1;
     {
+        Options options;
+        // The machine whose frame is presented; its own window stays closed.
+        Machine machine;
+        machine.Install(CreateSdlBackend(options));
         SdlPresenter presenter;
         if (presenter.Open(1, false)) {
             SetGraphicsMode();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/damage_region.h"
+#include "platform/pc/damage_region.h"
 
 constexpr int OverscanPixels = 8;  // the border around the picture, in screen pixels
 

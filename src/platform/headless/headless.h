@@ -1,0 +1,38 @@
+// The headless backend: an off-screen frame buffer, a virtual clock and the
+// input script. Used by tests and by --headless runs.
+//
+// The virtual clock starts on 07-04-1991 at 10:00:00; each poll lets one
+// millisecond pass and WaitUntil jumps straight to its moment, so a run
+// depends only on its seed and script.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/options.h"
+#include "platform/pc/speaker.h"
+
+// Both attach to the speaker of the machine in use, so they are made after it.
+// --no-vga and --no-mouse make the display and the mouse driver missing.
+
+// For --headless runs. Reads options.script ("-" standard input); with none
+// the run ends with status 0 at the game's first read of input, as with an
+// empty script.
+std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options);
+
+// For in-process tests: reads options.script when given; with none, input
+// reads find nothing and the virtual clock runs on.
+std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options = Options{});
+
+// ---- For in-process tests of the machine's headless backend ------------------
+
+// Runs this text as the script, from its first line.
+void HeadlessSetScript(const std::string& text);
+// Every sound event since the backend was made, and the samples sent to the sink.
+const std::vector<SoundEvent>& HeadlessSoundEvents();
+std::int64_t HeadlessSampleCount();
+// The sound command's text for these events: "tone <hertz> <ticks>", "bell", "beep".
+std::string FormatSoundEvents(const std::vector<SoundEvent>& events);

@@ -1,0 +1,52 @@
+#include "platform/pc/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr double SecondsPerDay = 86400.0;
+constexpr double ClockTicksPerSecond = 18.2;
+
+// Seconds since midnight of the start day, at the machine's present moment.
+double SecondsSinceStartMidnight() { return TheBackend().StartSecondsSinceMidnight() + TheBackend().Now(); }
+
+}  // namespace
+
+std::string AddDays(const std::string& date, int days) {
+    int month = 1, day = 1, year = 1980;
+    if (std::sscanf(date.c_str(), "%d-%d-%d", &month, &day, &year) != 3) return date;
+    using namespace std::chrono;
+    const year_month_day start{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                               std::chrono::day{static_cast<unsigned>(day)}};
+    const year_month_day moved{sys_days{start} + std::chrono::days{days}};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(moved.month()),
+                  static_cast<unsigned>(moved.day()), static_cast<int>(moved.year()));
+    return text;
+}
+
+std::string FormatTimeOfDay(double seconds) {
+    const long whole = static_cast<long>(std::floor(seconds));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+double SecondsSinceMidnight() {
+    TheBackend().Poll(PollKind::Clock);
+    const double t = std::fmod(SecondsSinceStartMidnight(), SecondsPerDay);
+    // The PC clock moves in whole ticks of 1/18.2 s.
+    return std::floor(t * ClockTicksPerSecond) / ClockTicksPerSecond;
+}
+
+std::string CurrentDate() {
+    const int days = static_cast<int>(std::floor(SecondsSinceStartMidnight() / SecondsPerDay));
+    return AddDays(TheBackend().StartDate(), days);
+}
+
+std::string CurrentTime() { return FormatTimeOfDay(std::fmod(SecondsSinceStartMidnight(), SecondsPerDay)); }

@@ -1,0 +1,29 @@
+// The one generator behind every random choice: a 24-bit linear
+// congruential generator, so a seed always gives the same game.
+#include <bit>
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "platform/pc/pc_machine.h"
+#include "platform/pc/random.h"
+
+namespace {
+
+constexpr std::uint32_t Modulus = 1u << 24;
+
+std::uint32_t& State() { return TheMachine().random.state; }
+
+}  // namespace
+
+void SeedRandom(double seed) {
+    // The seed's single-precision bit pattern folded to 24 bits: every real
+    // seed picks a state, and the same seed always the same one.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(seed));
+    State() = (bits ^ (bits >> 8)) % Modulus;
+}
+
+double Random() {
+    std::uint32_t& state = State();
+    state = static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * 0xFD43FDu + 0xC39EC3u) % Modulus);
+    return static_cast<double>(state) / Modulus;
+}

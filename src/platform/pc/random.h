@@ -1,0 +1,10 @@
+// The state of the one generator behind every random choice, held by the
+// Machine so that each new machine starts from the same unseeded state.
+#pragma once
+
+#include <cstdint>
+
+struct RandomGenerator {
+    static constexpr std::uint32_t InitialState = 0x50000;
+    std::uint32_t state = InitialState;
+};
