@@ -45,10 +45,19 @@ std::string UsageText() {
            "                  the desktop has room for it, else 1)\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
+           "  --mouse-speed X[,Y]  the host pointer's motion in percent, across and\n"
+           "                  down (1 to 1000, default 100; Y defaults to X)\n"
            "  --no-vga        headless: behave as if there were no VGA adapter\n"
            "  --no-mouse      headless: behave as if there were no mouse driver\n"
            "  --help          show this text\n"
-           "  --version       show the version\n";
+           "  --version       show the version\n"
+           "window keys:\n"
+           "  Alt+Enter, F11  fullscreen on and off\n"
+           "  F12             save a screenshot (drmvl-0001.png, ...) in the current folder\n"
+           "  Ctrl+F10        release the mouse pointer; a click in the window captures it\n"
+           "The window keeps its scale, size, fullscreen, volume and mouse speed in\n"
+           "drumvallor/window.conf in the configuration folder ($XDG_CONFIG_HOME, else\n"
+           "~/.config); options given here win over it for this run.\n";
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -72,6 +81,12 @@ Options ParseOptions(int argc, char** argv) {
             options.fullscreen = true;
         } else if (arg == "--volume") {
             options.volume = static_cast<int>(NumberAfter(i, argc, argv, 0, 100));
+            options.volumeGiven = true;
+        } else if (arg == "--mouse-speed") {
+            const std::string value = TextAfter(i, argc, argv);
+            if (!ParseMouseSpeed(value, options.mouseSpeedX, options.mouseSpeedY))
+                Refuse("--mouse-speed: bad value '" + value + "'");
+            options.mouseSpeedGiven = true;
         } else if (arg == "--no-vga") {
             options.noVga = true;
         } else if (arg == "--no-mouse") {
@@ -89,13 +104,36 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-int WindowScale(int givenScale, int desktopWidth, int desktopHeight) {
-    if (givenScale > 0) return givenScale;
-    if (desktopWidth <= 0 || desktopHeight <= 0) return 2;
+bool WindowFits(int width, int height, int desktopWidth, int desktopHeight) {
     // Room that window decorations and panels may take around the picture.
     constexpr int DecorationWidth = 16, DecorationHeight = 64;
-    const bool fits = desktopWidth >= 2 * 640 + DecorationWidth && desktopHeight >= 2 * 480 + DecorationHeight;
-    return fits ? 2 : 1;
+    return desktopWidth >= width + DecorationWidth && desktopHeight >= height + DecorationHeight;
+}
+
+int WindowScale(int givenScale, int desktopWidth, int desktopHeight) {
+    const int wanted = givenScale > 0 ? givenScale : 2;
+    if (desktopWidth <= 0 || desktopHeight <= 0) return wanted;
+    int scale = wanted;
+    while (scale > 1 && !WindowFits(640 * scale, 480 * scale, desktopWidth, desktopHeight)) --scale;
+    return scale;
+}
+
+bool ParseMouseSpeed(const std::string& text, int& x, int& y) {
+    constexpr long Lowest = 1, Highest = 1000;
+    const auto number = [](const char* at, char*& end, long& value) {
+        if (*at < '0' || *at > '9') return false;  // no sign, no blank
+        value = std::strtol(at, &end, 10);
+        return value >= Lowest && value <= Highest;
+    };
+    char* end = nullptr;
+    long first = 0;
+    if (!number(text.c_str(), end, first)) return false;
+    long second = first;
+    if (*end == ',' && !number(end + 1, end, second)) return false;
+    if (*end != '\0') return false;
+    x = static_cast<int>(first);
+    y = static_cast<int>(second);
+    return true;
 }
 
 const Options& TheOptions() { return current; }

@@ -15,6 +15,9 @@ struct Options {
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100
+    bool volumeGiven = false;
+    int mouseSpeedX = 100, mouseSpeedY = 100;  // percent of the host's pointer motion
+    bool mouseSpeedGiven = false;
     bool noVga = false;   // headless: report no VGA adapter
     bool noMouse = false; // headless: report no mouse driver
     std::vector<std::string> gameWords;
@@ -26,10 +29,15 @@ struct Options {
 Options ParseOptions(int argc, char** argv);
 std::string UsageText();
 
-// The window's scale: the --scale value when given, else 2 when a window of
-// twice the screen (with room for its decorations) fits the usable desktop,
-// else 1. A desktop of unknown size (0 x 0) takes 2.
+// The window's scale: the largest up to the --scale value (when given, else
+// up to 2) whose window, with room for its decorations, fits the usable
+// desktop; at least 1. A desktop of unknown size (0 x 0) takes the value
+// given, else 2.
 int WindowScale(int givenScale, int desktopWidth, int desktopHeight);
+// Whether a window of width x height, with its decorations, fits the desktop.
+bool WindowFits(int width, int height, int desktopWidth, int desktopHeight);
+// "X" or "X,Y", percent each, 1 to 1000; false (and x, y untouched) otherwise.
+bool ParseMouseSpeed(const std::string& text, int& x, int& y);
 
 const Options& TheOptions();
 void SetOptions(const Options& options);

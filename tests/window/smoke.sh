@@ -18,6 +18,9 @@ fail() { echo "window_smoke: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
 cd "$work" || fail "no temporary directory"
+# The window keeps its settings in the configuration folder: a folder of the
+# test's own, so the player's never leak in and nothing is written to them.
+export XDG_CONFIG_HOME="$work/config"
 game=""
 cleanup() {
     if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
@@ -69,6 +72,12 @@ xdotool key Return
 sleep 0.5
 xdotool mousemove_relative -- 40 25
 sleep 0.5
+
+# Released, the pointer waits for a click, and the title says so.
+xdotool key ctrl+F10
+sleep 0.5
+title=$(xdotool getwindowname "$window")
+[ "$title" = "DRUMVALLOR - click to capture the mouse" ] || fail "with the pointer released the title is '$title'"
 
 # Both boards: frame lines in colour 14, interiors in colour 9 (points off
 # the grid lines).
@@ -152,6 +161,9 @@ for _ in $(seq 1 15); do
         continue
     fi
     sleep 0.2  # let the writer finish
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "DRUMVALLOR - saved $name" ] || fail "after F12 the title is '$title'"
+    grep -qx "$work/$name" stdout.txt || fail "F12 did not print $work/$name: $(cat stdout.txt)"
     if reason=$(check_boards "$name" 2>&1); then
         echo "window_smoke: both boards on the screen in $name"
         found=1
@@ -161,6 +173,7 @@ for _ in $(seq 1 15); do
 done
 [ -n "${found:-}" ] || fail "$reason"
 [ "$(cat drmvl-0001.png)" = "earlier" ] || fail "F12 overwrote drmvl-0001.png"
+
 kill "$game" 2>/dev/null
 wait "$game" 2>/dev/null
 game=""

@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/window_settings.h"
 #include "platform/pc/text_screen.h"
 
 namespace {
@@ -35,6 +37,8 @@ constexpr double LongestSleep = 0.1;
 // A loop that reads only the keyboard and the mouse waits for host events;
 // it still looks round now and then.
 constexpr double LongestInputSleep = 0.5;
+// How long the title bar tells of a saved screenshot.
+constexpr double SavedMessageSeconds = 3;
 
 class SdlBackend : public Backend {
 public:
@@ -53,13 +57,17 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
-        if (!presenter_.Open(ChooseScale(), options_.fullscreen)) {
+        LoadSettings();
+        int width = 0, height = 0;
+        const int scale = ChooseSize(width, height);
+        if (!presenter_.Open(scale, settings_.fullscreen, width, height)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         open_ = true;
         presenter_.Present();  // a picture first: opening the sound device takes a while
-        audio_.Open(options_.volume);
+        mouse_.SetSpeed(settings_.mouseSpeedX, settings_.mouseSpeedY);
+        audio_.Open(settings_.volume);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
         return true;
@@ -78,6 +86,7 @@ public:
         if (kind == PollKind::Clock) clockRead_ = true;
         bool changed = PumpEvents();
         changed |= ScreenMovedOn();
+        UpdateTitle();
         presenter_.PresentIfDue(Now());
         // Sleep only on the second quiet poll in a row: a loop that is busy
         // (the computer's turn reads the keyboard and the mouse between its
@@ -100,6 +109,7 @@ public:
         }
         for (double now = Now(); now < t; now = Now()) {
             PumpEvents();
+            UpdateTitle();
             presenter_.PresentIfDue(now);
             const double remaining = t - Now();
             SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
@@ -126,6 +136,7 @@ public:
 
     [[noreturn]] void Exit(int status) override {
         std::fflush(stdout);
+        SaveSettings();
         audio_.Close();
         mouse_.Release();
         presenter_.Close();
@@ -145,10 +156,67 @@ private:
         return asked != nullptr && name == asked;
     }
 
-    int ChooseScale() const {
+    // The settings kept from the last run, with the command line's over them.
+    void LoadSettings() {
+        settingsPath_ = WindowSettingsPath();
+        if (settingsPath_.empty()) {
+            if (char* folder = SDL_GetPrefPath("", "drumvallor")) {
+                settingsPath_ = std::string(folder) + "window.conf";
+                SDL_free(folder);
+            }
+        }
+        kept_ = LoadWindowSettings(settingsPath_);
+        settings_ = WithOptions(kept_, options_);
+    }
+
+    void SaveSettings() {
+        if (!settingsChanged_) return;
+        settingsChanged_ = false;
+        if (!SaveWindowSettings(settingsPath_, kept_))
+            std::fprintf(stderr, "drmvl: the window's settings could not be saved to %s\n", settingsPath_.c_str());
+    }
+
+    // The scale, and the window's size when a kept one fits the desktop. A
+    // scale too large for the desktop comes down to the largest that fits.
+    int ChooseSize(int& width, int& height) const {
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
-        return WindowScale(options_.scale, usable.w, usable.h);
+        const int scale = WindowScale(settings_.scale, usable.w, usable.h);
+        if (settings_.scale > scale)
+            std::fprintf(stderr, "drmvl: scale %d does not fit the desktop (%d x %d); using scale %d\n",
+                         settings_.scale, usable.w, usable.h, scale);
+        width = height = 0;
+        if (settings_.windowWidth > 0 && WindowFits(settings_.windowWidth, settings_.windowHeight, usable.w, usable.h)) {
+            width = settings_.windowWidth;
+            height = settings_.windowHeight;
+        }
+        return scale;
+    }
+
+    // The player resized the window or switched fullscreen: kept for the next run.
+    void NoteWindowResized(int width, int height) {
+        if (presenter_.Fullscreen() || width <= 0 || height <= 0) return;
+        kept_.windowWidth = width;
+        kept_.windowHeight = height;
+        kept_.scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+        settingsChanged_ = true;
+    }
+
+    void ToggleFullscreen() {
+        presenter_.ToggleFullscreen();
+        kept_.fullscreen = presenter_.Fullscreen();
+        settingsChanged_ = true;
+    }
+
+    // The title bar tells of a screenshot just saved, and how to take the
+    // pointer back while it is released.
+    void UpdateTitle() {
+        std::string title = "DRUMVALLOR";
+        if (!savedName_.empty() && Now() < savedUntil_)
+            title += " - saved " + savedName_;
+        else if (!mouse_.Captured())
+            title += " - click to capture the mouse";
+        presenter_.SetTitle(title);
     }
 
     // A script drives the window as it drives the headless machine; when it
@@ -218,6 +286,7 @@ private:
                 break;
             case SDL_WINDOWEVENT_CLOSE: Exit(0); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: presenter_.MarkSurfaceLost(); break;
+            case SDL_WINDOWEVENT_RESIZED: NoteWindowResized(window.data1, window.data2); break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_RESTORED: presenter_.MarkExposed(); break;
             default: break;
@@ -226,10 +295,19 @@ private:
 
     void HandleKey(const SDL_Keysym& key) {
         switch (HotKeyOf(key)) {
-            case HotKey::ToggleFullscreen: presenter_.ToggleFullscreen(); return;
+            case HotKey::ToggleFullscreen: ToggleFullscreen(); return;
             case HotKey::Screenshot: {
                 const std::string name = SdlPresenter::SaveScreenshot();
-                if (name.empty()) std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
+                if (name.empty()) {
+                    std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
+                    return;
+                }
+                std::error_code error;
+                const std::filesystem::path path = std::filesystem::absolute(name, error);
+                std::printf("%s\n", error ? name.c_str() : path.c_str());
+                std::fflush(stdout);
+                savedName_ = name;
+                savedUntil_ = Now() + SavedMessageSeconds;
                 return;
             }
             case HotKey::ReleaseMouse:
@@ -283,8 +361,9 @@ private:
         // Only a loop that looks at the clock (or a script's wait) needs its next tick.
         const bool timed = clockRead_ || (script_ && !script_->Ended());
         clockRead_ = false;
-        const double untilTick = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
-        SleepFor(std::min(untilTick, presenter_.SecondsUntilDue(now)));
+        double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
+        if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
+        SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
     }
 
     // Sleeps, waking early for a host event. Whole milliseconds wait on the
@@ -311,6 +390,12 @@ private:
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
     bool clockRead_ = false;  // since the last sleep
+    std::string settingsPath_;
+    WindowSettings kept_;      // as the file holds them, with the player's changes in the window
+    WindowSettings settings_;  // this run's: kept ones under the command line's
+    bool settingsChanged_ = false;
+    std::string savedName_;  // the last screenshot, told in the title until savedUntil_
+    double savedUntil_ = 0;
     int swallowButtons_ = 0;
     std::unique_ptr<ScriptRunner> script_;
     std::vector<SoundEvent> sounds_;  // since the script's last sound command

@@ -1,30 +1,24 @@
 #include "platform/sdl/sdl_host_mouse.h"
 
-#include <cmath>
-
 #include "platform/pc/devices.h"
 
 void HostMouse::Capture() {
     if (captured_) return;
     captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-    carryX_ = carryY_ = 0;
+    motion_.Forget();
 }
 
 void HostMouse::Release() {
     if (!captured_) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
     captured_ = false;
-    carryX_ = carryY_ = 0;
+    motion_.Forget();
 }
 
 void HostMouse::Motion(int dx, int dy, double pointsPerPixel) {
-    if (!captured_ || pointsPerPixel <= 0) return;
-    carryX_ += dx / pointsPerPixel;
-    carryY_ += dy / pointsPerPixel;
-    const double wholeX = std::trunc(carryX_), wholeY = std::trunc(carryY_);
-    carryX_ -= wholeX;
-    carryY_ -= wholeY;
-    if (wholeX != 0 || wholeY != 0) TheMouse().MoveByMickeys(wholeX, wholeY);
+    if (!captured_) return;
+    const Mickeys whole = motion_.Take(dx, dy, pointsPerPixel);
+    if (whole.x != 0 || whole.y != 0) TheMouse().MoveByMickeys(whole.x, whole.y);
 }
 
 void HostMouse::ButtonDown(int bit) {

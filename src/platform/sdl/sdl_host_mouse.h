@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/host_motion.h"
+
 class HostMouse {
 public:
     void Capture();
     void Release();
     bool Captured() const { return captured_; }
+    void SetSpeed(int percentX, int percentY) { motion_.SetSpeed(percentX, percentY); }
 
     // Host motion in window coordinates; pointsPerPixel is what one screen
     // pixel measures in them (one mickey per screen pixel at the default
@@ -28,7 +31,7 @@ public:
 
 private:
     bool captured_ = false;
-    double carryX_ = 0, carryY_ = 0;  // mickeys not yet whole
+    HostMotion motion_;
     int down_ = 0;     // buttons held on the host
     int latched_ = 0;  // pressed since the last read, held or not
 };
