@@ -63,14 +63,17 @@ TEST(Options, WordsWithoutDashesAreTheGamesCommandLine) {
     EXPECT_EQ(Parse({"--volume", "100"}).volume, 100);
 }
 
-TEST(Options, WindowScaleIsTwoWhenTheDesktopHasRoomUnlessGiven) {
+TEST(Options, WindowScaleIsTheLargestThatFitsUpToTheGivenOrTwo) {
     struct ScaleCase {
         int given, desktopWidth, desktopHeight, scale;
     };
     const std::vector<ScaleCase> cases = {
         {0, 1600, 1200, 2}, {0, 1296, 1024, 2}, {0, 1295, 1024, 1}, {0, 1296, 1023, 1},
-        {0, 1280, 1024, 1}, {0, 1024, 768, 1},  {0, 0, 0, 2},       {2, 1024, 768, 2},
-        {1, 1600, 1200, 1}, {3, 1600, 1200, 3}, {8, 800, 600, 8},
+        {0, 1280, 1024, 1}, {0, 1024, 768, 1},  {0, 0, 0, 2},       {0, 3840, 2160, 2},
+        // Given: kept when it fits, else brought down to the largest that does.
+        {1, 1600, 1200, 1}, {3, 1936, 1504, 3}, {3, 1935, 1504, 2}, {3, 1936, 1503, 2},
+        {5, 1600, 1200, 2}, {8, 800, 600, 1},   {2, 1024, 768, 1},  {8, 5136, 3904, 8},
+        {4, 0, 0, 4},
     };
     for (const ScaleCase& c : cases)
         EXPECT_EQ(WindowScale(c.given, c.desktopWidth, c.desktopHeight), c.scale)
@@ -78,10 +81,42 @@ TEST(Options, WindowScaleIsTwoWhenTheDesktopHasRoomUnlessGiven) {
     EXPECT_EQ(Parse({"--scale", "2"}).scale, 2);  // given, so told apart from the default
 }
 
+TEST(Options, MouseSpeedPerAxisInPercent) {
+    struct SpeedCase {
+        const char* text;
+        bool good;
+        int x, y;
+    };
+    const std::vector<SpeedCase> cases = {
+        {"100", true, 100, 100}, {"50", true, 50, 50},   {"80,160", true, 80, 160}, {"1,1000", true, 1, 1000},
+        {"0", false, 0, 0},      {"1001", false, 0, 0},  {"50,", false, 0, 0},      {",50", false, 0, 0},
+        {"50,60,70", false, 0, 0}, {"-5", false, 0, 0},  {"+5", false, 0, 0},       {" 5", false, 0, 0},
+        {"5x", false, 0, 0},     {"", false, 0, 0},
+    };
+    for (const SpeedCase& c : cases) {
+        int x = -1, y = -1;
+        EXPECT_EQ(ParseMouseSpeed(c.text, x, y), c.good) << c.text;
+        if (c.good) {
+            EXPECT_EQ(x, c.x) << c.text;
+            EXPECT_EQ(y, c.y) << c.text;
+        } else {
+            EXPECT_EQ(x, -1) << c.text;  // left as it was
+        }
+    }
+    const Options given = Parse({"--mouse-speed", "70,140"});
+    EXPECT_TRUE(given.mouseSpeedGiven);
+    EXPECT_EQ(given.mouseSpeedX, 70);
+    EXPECT_EQ(given.mouseSpeedY, 140);
+    EXPECT_FALSE(Parse({}).mouseSpeedGiven);
+    EXPECT_TRUE(Parse({"--volume", "40"}).volumeGiven);  // even at the default: it was asked for
+    EXPECT_FALSE(Parse({}).volumeGiven);
+}
+
 TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--volume", "101"}, {"--volume", "-1"},
         {"--scale", "0"}, {"--script"}, {"--data"}, {"--seed", "12abc"}, {"--"},
+        {"--mouse-speed"}, {"--mouse-speed", "0"}, {"--mouse-speed", "50,"},
     };
     for (const auto& args : bad)
         EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(2), "usage: drmvl") << args[0];
@@ -125,6 +160,8 @@ TEST(Options, VersionAndHelpPrintAndExitWithStatusZero) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_NE(help.out.find("--no-mouse"), std::string::npos);
+    for (const char* key : {"Alt+Enter, F11", "F12", "Ctrl+F10", "--mouse-speed"})
+        EXPECT_NE(help.out.find(key), std::string::npos) << key;
     EXPECT_EQ(ParseInChild({"--headless", "q"}).status, 100);
 }
 
