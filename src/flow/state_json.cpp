@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "text/text.h"
 #include "platform/pc/rom_fonts.h"
+#include "text/text.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "combat/player_shot.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/pc/keyboard.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
+#include "platform/pc/keyboard.h"
 #include "setup/placement_check.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 
 namespace {
 
