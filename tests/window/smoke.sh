@@ -208,5 +208,29 @@ lines=$(grep -c . "$work/stderr.txt")
 if [ "$lines" -gt 1 ] || { [ "$lines" = 1 ] && ! grep -q "playing silent" "$work/stderr.txt"; }; then
     fail "the missing sound device took more than our one line: $(cat "$work/stderr.txt")"
 fi
-echo "window_smoke: the scripted window and the silent start behave"
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+game=""
+
+# The window keeps what the player changed in it, and never what the command
+# line asked for: the runs above changed nothing, so nothing was written.
+settings="$XDG_CONFIG_HOME/drumvallor/window.conf"
+[ ! -e "$settings" ] || fail "settings were saved though nothing changed in the window"
+start_game env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --volume 70
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window for the settings run"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key F11
+sleep 0.5
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+game=""
+grep -qx "fullscreen yes" "$settings" || fail "F11 was not kept: $(cat "$settings" 2>&1)"
+grep -qx "volume 40" "$settings" || fail "the command line's volume was kept: $(cat "$settings")"
+echo "window_smoke: the scripted window, the silent start and the kept settings behave"
 exit 0
