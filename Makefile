@@ -39,7 +39,11 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E window_smoke
 
+# The window benchmark watches the virtual X server's windows itself.
+BENCH_PACKAGES = xvfb xauth xdotool python3 libx11-6 libxdamage1
+
 bench: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	./scripts/bench.sh $(BUILD)
 
 clean:

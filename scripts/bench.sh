@@ -1,23 +1,30 @@
 #!/bin/bash
-# Builds the benchmark program and prints the platform figures:
-#   present_frame_us   presenting one changed frame (conversion, upload, render)
+# Builds the benchmark program and the game and prints the platform figures:
+#   present_recolour_us, present_pointer_move_us
+#                      presenting a palette change (every pixel) and a pointer
+#                      move (two small rectangles) at scale 2, SDL's dummy video
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
-#   idle_cpu_percent   CPU of the window build waiting at the empty boards, share of one core
+# and, from one run of the window build under a virtual X server with Mesa's
+# software renderer (scripts/window_bench.py):
+#   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
+#   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib
 # Usage: scripts/bench.sh [build dir]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j8 --target drmvl_bench drmvl data >/dev/null
+cmake --build "$build" -j4 --target drmvl_bench drmvl data >/dev/null
 binary="$build/drmvl"
 data="$build/data"
-
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/drmvl_bench" 600
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The window's settings file: the benchmark's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
+
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/drmvl_bench" 600
 
 # Start-up: from launch to the screenshot of the empty boards, then quit.
 cat >script.txt <<'SCRIPT'
@@ -38,25 +45,11 @@ for _ in $(seq 1 "$runs"); do
 done
 awk -v ns="$total" -v n="$runs" 'BEGIN { printf "headless_start_ms %.1f\n", ns / n / 1e6 }'
 
-# Idle CPU: the window build waiting at the empty boards for 10 seconds.
+# The window at the default scale on a desktop that has room for it.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
-    cat >idle.sh <<IDLE
-SDL_AUDIODRIVER=dummy "$binary" --data "$data" >/dev/null 2>&1 &
-pid=\$!
-for _ in \$(seq 1 100); do w=\$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1); [ -n "\$w" ] && break; sleep 0.1; done
-xdotool windowfocus --sync "\$w" 2>/dev/null
-sleep 2
-xdotool type --delay 50 Bench
-xdotool key Return
-sleep 3
-ticks() { awk '{ print \$14 + \$15 }' /proc/\$pid/stat; }
-before=\$(ticks)
-sleep 10
-after=\$(ticks)
-kill \$pid
-awk -v t=\$((after - before)) -v hz=\$(getconf CLK_TCK) 'BEGIN { printf "idle_cpu_percent %.2f\n", t / hz / 10 * 100 }'
-IDLE
-    timeout 60 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash idle.sh
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 \
+        xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
+        python3 "$root/scripts/window_bench.py" "$binary" "$data" "$root/scripts/screens/screens.txt"
 else
-    echo "idle_cpu_percent unavailable (needs xvfb-run and xdotool)"
+    echo "window figures unavailable (need xvfb-run and xdotool)"
 fi

@@ -11,29 +11,43 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_presenter.h"
 
-double MeasurePresentMicroseconds(int frames) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
-    double microseconds = -1;
+namespace {
+
+template <typename Change>
+double MicrosecondsPerPresent(SdlPresenter& presenter, int frames, Change change) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        change(i);
+        presenter.Present();
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / frames;
+}
+
+}  // namespace
+
+PresentCosts MeasurePresentCosts(int frames) {
+    PresentCosts costs;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return costs;
     {
         Options options;
         // The machine whose frame is presented; its own window stays closed.
         Machine machine;
         machine.Install(CreateSdlBackend(options));
         SdlPresenter presenter;
-        if (presenter.Open(1, false)) {
+        if (presenter.Open(2, false)) {
             SetGraphicsMode();
             for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
             TheMouse().Show();
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < frames; ++i) {
-                SetPaletteEntry(i % 16, (i * 4097) & 0x3F3F3F);  // every frame a new palette
-                TheMouse().SetPosition(i % ScreenWidth, i % ScreenHeight);
-                presenter.Present();
-            }
-            const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-            microseconds = spent.count() / frames;
+            presenter.Present();
+            costs.recolourMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
+                SetPaletteEntry(i % 16, (i * 4097) & 0x3F3F3F);
+            });
+            costs.pointerMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
+                TheMouse().SetPosition(100 + i % 400, 100 + (i * 7) % 300);
+            });
         }
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return microseconds;
+    return costs;
 }

@@ -2,7 +2,12 @@
 // here so that no SDL header is needed outside the platform.
 #pragma once
 
-// Opens a window (whatever video driver SDL picks; the dummy one works) and
-// presents `frames` changed frames: palette conversion, pointer, upload and
-// render. Microseconds per frame, or a negative value when no window opens.
-double MeasurePresentMicroseconds(int frames);
+struct PresentCosts {
+    double recolourMicroseconds = -1;  // a palette change: every pixel converted
+    double pointerMicroseconds = -1;   // a pointer move: two small rectangles
+};
+
+// Opens a window at scale 2 (whatever video driver SDL picks; the dummy one
+// works) and presents `frames` frames of each kind. Negative figures when
+// no window opens.
+PresentCosts MeasurePresentCosts(int frames);
