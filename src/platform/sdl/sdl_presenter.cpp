@@ -27,9 +27,14 @@ bool SameLayout(const WindowLayout& a, const WindowLayout& b) {
 SdlPresenter::~SdlPresenter() { Close(); }
 
 bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowHeight) {
-    // The window's own surface, pushed by the window system; without this
+    // The window's own surface, pushed by the window system: without this
     // hint SDL would route it through a GPU renderer and load a GL driver.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only where the window system has surfaces of its own; elsewhere (Wayland,
+    // say) SDL must back the surface with a renderer or there is none.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string system = driver != nullptr ? driver : "";
+    if (system == "x11" || system == "windows" || system == "offscreen")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     fullscreen_ = fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
