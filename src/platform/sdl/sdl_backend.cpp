@@ -210,12 +210,17 @@ private:
 
     // The title bar tells of a screenshot just saved, and how to take the
     // pointer back while it is released.
+    // Busy loops poll often: the text is made only when what it says changes.
     void UpdateTitle() {
+        const TitleSays says = savedUntil_ > 0 && Now() < savedUntil_ ? TitleSays::Saved
+                               : !mouse_.Captured()                  ? TitleSays::Released
+                                                                     : TitleSays::Name;
+        if (says == titleSays_ && !titleStale_) return;
+        titleSays_ = says;
+        titleStale_ = false;
         std::string title = "DRUMVALLOR";
-        if (!savedName_.empty() && Now() < savedUntil_)
-            title += " - saved " + savedName_;
-        else if (!mouse_.Captured())
-            title += " - click to capture the mouse";
+        if (says == TitleSays::Saved) title += " - saved " + savedName_;
+        if (says == TitleSays::Released) title += " - click to capture the mouse";
         presenter_.SetTitle(title);
     }
 
@@ -308,6 +313,7 @@ private:
                 std::fflush(stdout);
                 savedName_ = name;
                 savedUntil_ = Now() + SavedMessageSeconds;
+                titleStale_ = true;  // a second screenshot names itself
                 return;
             }
             case HotKey::ReleaseMouse:
@@ -396,6 +402,9 @@ private:
     bool settingsChanged_ = false;
     std::string savedName_;  // the last screenshot, told in the title until savedUntil_
     double savedUntil_ = 0;
+    enum class TitleSays { Name, Saved, Released };
+    TitleSays titleSays_ = TitleSays::Name;
+    bool titleStale_ = true;
     int swallowButtons_ = 0;
     std::unique_ptr<ScriptRunner> script_;
     std::vector<SoundEvent> sounds_;  // since the script's last sound command
