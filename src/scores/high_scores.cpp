@@ -110,10 +110,10 @@ bool ReadTable(ScoreTable& table, std::string& why) {
     return true;
 }
 
-// Every filled slot (shots fired not 0) and those above it, whatever their
-// names; the file's records behind them stay as they are.
-std::vector<std::uint8_t> TableBytes(const ScoreTable& table) {
-    int last = 0;
+// Every filled slot (shots fired not 0), the new result's and those above
+// them, whatever their names; the file's records behind them stay as they are.
+std::vector<std::uint8_t> TableBytes(const ScoreTable& table, int rank) {
+    int last = rank;
     for (int i = 1; i <= ScoreTableSlots; ++i)
         if (table[static_cast<std::size_t>(i)].shotsFired != 0) last = i;
     std::vector<std::uint8_t> bytes;
@@ -175,7 +175,7 @@ void RecordResult() {
     const i16 rank = RankOf(table, result);
     if (rank < 1) return;
     InsertResult(table, rank, result);
-    if (!ReplaceFileHead(ScoreFilePath(), TableBytes(table), why)) {
+    if (!ReplaceFileHead(ScoreFilePath(), TableBytes(table, rank), why)) {
         Complain("the result is not kept: " + why);
         return;
     }
