@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

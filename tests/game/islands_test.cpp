@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/files.h"
+#include "core/game_state.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "setup/islands.h"
 #include "setup/shape_set_check.h"

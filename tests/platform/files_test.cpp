@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/options.h"
 #include "support/child_process.h"
 #include "support/machine_fixture.h"
