@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "art_formats.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/devices.h"
-#include "platform/files.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "scores/high_scores.h"
