@@ -18,19 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "art_formats.h"
-#include "core/game_state.h"
-#include "core/image_bank.h"
-#include "platform/pc/devices.h"
-#include "platform/pc/files.h"
-#include "platform/machine.h"
-#include "scores/high_score_screen.h"
-#include "scores/high_scores.h"
-#include "setup/islands.h"
-#include "setup/shape_set_check.h"
+#include "fuzz/fuzz_rounds.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
-#include "text/text.h"
 
 namespace {
 
@@ -53,15 +43,8 @@ int Loop(Round one, int most = 50000) {
     return rounds;
 }
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using fuzz::ReadFile;
+using fuzz::WriteFile;
 
 // Mutations in the style of a fuzzer: bits, bytes, the values a parser is
 // likely to mind at word boundaries, cuts, growth and copied blocks.
@@ -125,29 +108,6 @@ private:
     std::mt19937 random_;
 };
 
-void EmptyGrids() {
-    for (int side = 1; side <= 2; ++side)
-        for (int c = 0; c <= 16; ++c)
-            for (int r = 0; r <= 20; ++r) gs.grids[side][c][r] = (c == 16 || r == 20) && c > 0 && r > 0 ? Spent : Water;
-}
-
-int SpentInSea(int side) {
-    int n = 0;
-    for (int c = 1; c <= 15; ++c)
-        for (int r = 1; r <= 19; ++r) n += gs.grids[side][c][r] == Spent;
-    return n;
-}
-
-// A set the check lets through must place its islands within the budget.
-void PlaceAcceptedSet(std::span<const std::uint8_t> data) {
-    if (!CheckShapeSet(data).empty()) return;
-    std::copy(data.begin(), data.end(), gs.ImageBank.begin());
-    EmptyGrids();
-    ASSERT_TRUE(PlaceIslandsFromBank(1)) << "an accepted set did not fit";
-    EXPECT_GE(SpentInSea(1), 85);
-    EXPECT_LE(SpentInSea(1), 88);
-}
-
 class FuzzLoaders : public MachineTest {
 protected:
     void SetUp() override {
@@ -170,125 +130,63 @@ protected:
 TEST_F(FuzzLoaders, ImageFile) {
     const Bytes seed = RealFile("DRMVL.IMG");
     Mutator mutator(1);
-    const int rounds = Loop([&](int) {
-        Put("DRMVL.IMG", mutator.Mutate(seed));
-        gs.ImageBank.fill(0x5A);
-        const auto before = gs.ImageBank;
-        LoadDetails details;
-        const LoadResult result = LoadBinary("DRMVL.IMG", gs.ImageBank, details);
-        if (result != LoadResult::Ok) {
-            ASSERT_TRUE(gs.ImageBank == before) << "a refused file changed the bank";
-            return;
-        }
-        for (const artc::BankSlot& slot : artc::BankIndex) PutImage(0, 0, ImageAt(slot.offset), PutPset);
-        PutImage(465, 300, ImageAt(Pic::Title), PutXor);
-    });
-    EXPECT_GT(rounds, 0);
+    EXPECT_GT(Loop([&](int) { ASSERT_EQ(fuzz::ImageFileRound(mutator.Mutate(seed)), ""); }), 0);
 }
 
 TEST_F(FuzzLoaders, FontFile) {
     const Bytes seed = RealFile("DRMVL.FNT");
     Mutator mutator(2);
-    const int rounds = Loop([&](int) {
-        Put("DRMVL.FNT", mutator.Mutate(seed));
-        const LoadResult result = LoadBinary("DRMVL.FNT", gs.FontBank);
-        if (result != LoadResult::Ok) return;
-        for (const char* name : artc::FontNames) {
-            SelectFont(name);
-            DrawTextAt(gs.currentFont, "Required file DRMVL.FNT \x7F\x01", 0, 0, 8, 14);
-        }
-    });
-    EXPECT_GT(rounds, 0);
+    EXPECT_GT(Loop([&](int) { ASSERT_EQ(fuzz::FontFileRound(mutator.Mutate(seed)), ""); }), 0);
 }
 
-// The shape sets through the loader, as the islands load them.
 TEST_F(FuzzLoaders, ShapeSetFiles) {
     for (const char* name : {"DRMVL.SH1", "DRMVL.SH2"}) {
         SCOPED_TRACE(name);
         const Bytes seed = RealFile(name);
         Mutator mutator(name[8] == '1' ? 3 : 4);
-        const int rounds = Loop([&](int) {
-            Put(name, mutator.Mutate(seed));
-            LoadDetails details;
-            if (LoadBinary(name, gs.ImageBank, details) != LoadResult::Ok) return;
-            PlaceAcceptedSet(std::span<const std::uint8_t>(gs.ImageBank).first(details.length));
-        });
-        EXPECT_GT(rounds, 0);
+        EXPECT_GT(Loop([&](int) { ASSERT_EQ(fuzz::ShapeSetFileRound(name, mutator.Mutate(seed)), ""); }), 0);
     }
 }
 
 // The check alone, on record bytes mutated far more often than a file would be.
 TEST_F(FuzzLoaders, ShapeSetCheck) {
-    Bytes sh1 = RealFile("DRMVL.SH1");
+    const Bytes sh1 = RealFile("DRMVL.SH1");
     ASSERT_GT(sh1.size(), 7u);
     const Bytes seed(sh1.begin() + 7, sh1.end());
     ASSERT_EQ(CheckShapeSet(seed), "");
     Mutator mutator(5);
     int accepted = 0;
     const int rounds = Loop([&](int) {
-        Bytes data = mutator.Mutate(seed);
-        if (data.size() > gs.ImageBank.size()) data.resize(gs.ImageBank.size());
-        if (CheckShapeSet(data).empty()) ++accepted;
-        PlaceAcceptedSet(data);
+        const Bytes data = mutator.Mutate(seed);
+        accepted += CheckShapeSet(data).empty();
+        ASSERT_EQ(fuzz::ShapeSetDataRound(data), "");
     });
     EXPECT_GT(rounds, 0);
     RecordProperty("accepted", accepted);
 }
 
-// DRMVL.SCO: whatever the file holds, the ranking, the writing and the screen
-// hold up; the file never shrinks and nothing behind the table changes.
 TEST_F(FuzzLoaders, ScoreFile) {
     for (const char* name : {"DRMVL.FNT", "DRMVL.IMG"}) Put(name, RealFile(name));
     ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
     ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-    Bytes seed;
-    for (int i = 1; i <= 22; ++i) {
-        ScoreRecord record;
-        record.admiral = "Admiral " + std::to_string(i);
-        record.shotsFired = static_cast<std::int16_t>(20 + 2 * i);
-        record.hits = 17;
-        record.misses = static_cast<std::int16_t>(3 + 2 * i);
-        record.hitRatio = static_cast<std::int16_t>(1700 / (20 + 2 * i));
-        record.date = "07/04/91";
-        record.time = "10:25 PM";
-        const auto bytes = record.Encode();
-        seed.insert(seed.end(), bytes.begin(), bytes.end());
-    }
-    // Scores written to a memory-backed folder where there is one: every
-    // round flushes the table to the disk.
+    // Scores go to a memory-backed folder where there is one: every round
+    // flushes the table to the disk.
     std::string pattern = fs::exists("/dev/shm") ? "/dev/shm/drmvl-fuzz-XXXXXX" : folder_.File("scores-XXXXXX");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path scores = pattern;
-    InDirectory here(scores.string());
+    const Bytes seed = fuzz::ScoreSeed();
     Mutator mutator(6);
-    const int rounds = Loop(
-        [&](int round) {
-            const Bytes before = mutator.Mutate(seed);
-            WriteFile(scores / "DRMVL.SCO", before);
-            gs.playerName = round % 7 == 0 ? "     " : "Fuzz";
-            for (int figure = 2; figure <= 6; ++figure) gs.panelCache[1][figure] = static_cast<i16>(mutator.Below(70) - 3);
-            RecordResult();
-            const Bytes after = ReadFile(scores / "DRMVL.SCO");
-            ASSERT_GE(after.size(), before.size()) << "the file shrank";
-            if (before.size() > 20 * 46) {
-                ASSERT_TRUE(std::equal(before.begin() + 20 * 46, before.end(), after.begin() + 20 * 46))
-                    << "bytes behind the table changed";
-            }
-            if (gs.newHighScoreRank > 0) {
-                const std::size_t at = static_cast<std::size_t>(gs.newHighScoreRank - 1) * 46;
-                ASSERT_GE(after.size(), at + 46);
-                ASSERT_EQ(ScoreRecord::Decode(std::span<const std::uint8_t, 46>(after.data() + at, 46)).shotsFired,
-                          gs.panelCache[1][2]);
-            } else {
-                ASSERT_EQ(after, before) << "a result that did not rank changed the file";
-            }
-            if (round % 4 == 0) {
-                TheKeyboard().PushChar('x');
-                ShowHighScores();
-            }
-        },
-        20000);
-    EXPECT_GT(rounds, 0);
+    {
+        InDirectory here(scores.string());
+        const int rounds = Loop(
+            [&](int round) {
+                std::array<i16, 5> figures{};
+                for (i16& figure : figures) figure = static_cast<i16>(mutator.Below(70) - 3);
+                ASSERT_EQ(fuzz::ScoreFileRound(mutator.Mutate(seed), figures, round % 7 == 0, round % 4 == 0), "");
+            },
+            20000);
+        EXPECT_GT(rounds, 0);
+    }
     std::error_code ignored;
     fs::remove_all(scores, ignored);
 }
