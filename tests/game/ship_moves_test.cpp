@@ -12,6 +12,7 @@
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
 #include "combat/ship_moves.h"
+#include "setup/spy_ship_move.h"
 #include "combat_fixture.h"
 #include "core/image_bank.h"
 #include "flow/startup.h"

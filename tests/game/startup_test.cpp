@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/game_state.h"
+#include "core/fatal_message.h"
 #include "flow/startup.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"
