@@ -72,7 +72,7 @@ bool TryOneIsland(int side, IslandWork& work) {
     }
     const int h = RandomBelow(ShapeCount);
     const ShapeRecord shape = BankRecord(h);
-    if (work.used[static_cast<std::size_t>(h)] || shape.cells + work.total > IslandCellsMost) return false;
+    if (work.used[static_cast<std::size_t>(h)] || shape.cells + work.total > MostCells) return false;
 
     const int col = static_cast<int>((16 - shape.width) * Random() + 1);
     const int row = static_cast<int>((20 - shape.height) * Random() + 1);
@@ -99,7 +99,7 @@ void PlaceSideIslands(int side, const std::string& shapeFile) {
 
 bool PlaceIslandsFromBank(int side) {
     IslandWork work;
-    while (work.total < IslandCellsLeast) {
+    while (work.total < LeastCells) {
         if (++work.tries > MostTriesPerSide) return false;
         TryOneIsland(side, work);
     }

@@ -25,8 +25,8 @@ std::string CheckRecord(std::span<const std::uint8_t> data, int shape,
                         std::vector<std::pair<std::size_t, std::size_t>>& taken) {
     const std::string subject = "shape " + std::to_string(shape) + ": ";
     const ShapeRecord r = ReadShapeRecord(data, shape);
-    if (r.cells < 1 || r.cells > IslandCellsMost)
-        return subject + "cell count " + std::to_string(r.cells) + " is not 1 to " + std::to_string(IslandCellsMost);
+    if (r.cells < 1 || r.cells > MostCells)
+        return subject + "cell count " + std::to_string(r.cells) + " is not 1 to " + std::to_string(MostCells);
     if (r.width < 1 || r.width > MaxBoxWidth) return subject + "width " + std::to_string(r.width) + " is not 1 to 15";
     if (r.height < 1 || r.height > MaskRows) return subject + "height " + std::to_string(r.height) + " is not 1 to 7";
     int marked = 0;
@@ -81,15 +81,15 @@ std::vector<int> MaskColumns(int mask) {
 
 bool BudgetAlwaysReachable(const std::array<int, ShapeCount>& cells, std::string& why) {
     // finishable[t]: from total t, shapes 5..14 alone can reach the budget.
-    std::array<bool, IslandCellsMost + 1> finishable{};
-    for (int t = IslandCellsMost; t >= 0; --t) {
-        if (t >= IslandCellsLeast) {
+    std::array<bool, MostCells + 1> finishable{};
+    for (int t = MostCells; t >= 0; --t) {
+        if (t >= LeastCells) {
             finishable[static_cast<std::size_t>(t)] = true;
             continue;
         }
         for (int s = FirstReusableShape; s < ShapeCount; ++s) {
             const int c = cells[static_cast<std::size_t>(s)];
-            if (c > 0 && t + c <= IslandCellsMost && finishable[static_cast<std::size_t>(t + c)]) {
+            if (c > 0 && t + c <= MostCells && finishable[static_cast<std::size_t>(t + c)]) {
                 finishable[static_cast<std::size_t>(t)] = true;
                 break;
             }
@@ -97,19 +97,19 @@ bool BudgetAlwaysReachable(const std::array<int, ShapeCount>& cells, std::string
     }
     // reached[t][used]: totals the placement can reach, with which of 0..4 used.
     constexpr int Large = FirstReusableShape;
-    std::vector<std::array<bool, 1 << Large>> reached(IslandCellsMost + 1);
+    std::vector<std::array<bool, 1 << Large>> reached(MostCells + 1);
     reached[0][0] = true;
-    for (int t = 0; t < IslandCellsLeast; ++t) {
+    for (int t = 0; t < LeastCells; ++t) {
         for (int used = 0; used < (1 << Large); ++used) {
             if (!reached[static_cast<std::size_t>(t)][static_cast<std::size_t>(used)]) continue;
             if (!finishable[static_cast<std::size_t>(t)]) {
-                why = "from a total of " + std::to_string(t) + " cells no shapes reach " + std::to_string(IslandCellsLeast) +
-                      " to " + std::to_string(IslandCellsMost);
+                why = "from a total of " + std::to_string(t) + " cells no shapes reach " + std::to_string(LeastCells) +
+                      " to " + std::to_string(MostCells);
                 return false;
             }
             for (int s = 0; s < ShapeCount; ++s) {
                 const int c = cells[static_cast<std::size_t>(s)];
-                if (c <= 0 || t + c > IslandCellsMost) continue;
+                if (c <= 0 || t + c > MostCells) continue;
                 int next = used;
                 if (s < Large) {
                     if (used & (1 << s)) continue;

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-constexpr int ShapeCount = 15;
-constexpr int ShapeRecordWords = 11;
+#include "setup/islands.h"
+
 constexpr int ShapeRecordsBytes = ShapeCount * ShapeRecordWords * 2;  // 330
-constexpr int MaskRows = 7;
 constexpr int MaxBoxWidth = 15;
-constexpr int IslandCellsLeast = 85;
-constexpr int IslandCellsMost = 88;
-constexpr int FirstReusableShape = 5;  // shapes 5..14 are offered again every 101 tries
 
 // One record, as it lies at the start of the loaded data.
 struct ShapeRecord {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_rounds.h"
-#include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ void Fail(const std::string& what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ResetMachine();
-    gs = GameState{};
+    FreshMachine();
     SetGraphicsMode();
     LocateRomFonts();
     gs.romFont = gs.currentFont;
