@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 
