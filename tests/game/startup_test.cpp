@@ -130,13 +130,14 @@ TEST_F(DataFolder, AFolderOrAFifoInADataFilesPlaceIsDamaged) {
 // the game runs as an unprivileged user here.
 TEST_F(DataFolder, AFileThatCannotBeReadGivesItsNameAndTheReason) {
     const bool root = geteuid() == 0;
-    if (root && std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true") != 0)
+    const std::string unprivileged = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (root && std::system((unprivileged + " test -x '" DRMVL_BINARY "'").c_str()) != 0)
         GTEST_SKIP() << "cannot run the game as an unprivileged user";
     CopyAll();
     fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(folder_ / "DRMVL.IMG", fs::perms::none);
-    const RunResult r = RunGame(folder_, "", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    const RunResult r = RunGame(folder_, "", root ? unprivileged : "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errors, "Required file DRMVL.IMG cannot be read:\nPermission denied.\n");
 }
