@@ -6,12 +6,14 @@ Run under a virtual X server (scripts/bench.sh starts one):
     window_bench.py BINARY DATA_DIR PLACEMENT_SCRIPT
 
 Starts the game with a script that waits out the title lettering, names the
-admiral, places the fleet and the mines (as PLACEMENT_SCRIPT does), fires
-the first shot and then reports the game state
-every 20 ms until the computer's turn is over. Meanwhile it reads the game's
-CPU time (all threads, /proc/PID/stat), and afterwards moves the pointer with
-xdotool at 100 relative motions a second, then leaves the game waiting.
-Prints one "name value" line per figure.
+admiral, places the fleet and the mines (as PLACEMENT_SCRIPT does), fires a
+shot and then reports the game state every 20 ms until the computer's turn
+is over. Meanwhile it reads the game's CPU time (all threads, /proc/PID/stat,
+with the scheduler's finer count beside it), and afterwards moves the pointer
+with xdotool at 100 relative motions a second, then leaves the game waiting.
+Prints one "name value" line per figure, details in brackets. The start is
+timed to the game's window being mapped, watched on the X server from
+before the game starts (and to the first drawing in it, through DAMAGE).
 """
 
 import ctypes
