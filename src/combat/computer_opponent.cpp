@@ -254,10 +254,10 @@ void ResolveComputerShot() {
     }
     Aim();
     const i16 v = PlayerCell(gs.col, gs.row);
-    const bool onSubmergedSubmarine = v == 6 && gs.submarineSubmerged == 1;
+    const bool onSubmergedSubmarine = v == Submarine && gs.submarineSubmerged == 1;
     if (v == Water || onSubmergedSubmarine) {
         ScoreMiss(onSubmergedSubmarine);
-    } else if (v > 10) {
+    } else if (v > MineItemBase) {
         ScorePlayerMine();
     } else {
         ScoreHit(false);

@@ -5,7 +5,7 @@
 
 #include "core/game_state.h"
 #include "text/text.h"
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/game_state.h"
 #include "platform/machine.h"
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 const char* const FontNames[FontCount] = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX", "THICK", "BOLD", "SCRIPT"};
 

@@ -5,7 +5,7 @@
 
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "text/outline.h"
 #include "text/text.h"

@@ -5,7 +5,7 @@
 #include "combat/end_game.h"
 #include "combat_fixture.h"
 #include "core/image_bank.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "support/temp_folder.h"
 #include "core/mouse.h"
 

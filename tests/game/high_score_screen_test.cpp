@@ -10,8 +10,8 @@
 
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "support/machine_fixture.h"

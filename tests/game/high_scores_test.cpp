@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "support/machine_fixture.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "setup/islands.h"
 #include "support/machine_fixture.h"

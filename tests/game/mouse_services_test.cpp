@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/game_state.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "core/mouse.h"
 

@@ -4,7 +4,7 @@
 #include "combat/player_shot.h"
 #include "combat_fixture.h"
 #include "core/image_bank.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

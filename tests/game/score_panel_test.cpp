@@ -5,8 +5,8 @@
 
 #include "combat/score_panel.h"
 #include "core/game_state.h"
-#include "platform/devices.h"
-#include "platform/files.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"

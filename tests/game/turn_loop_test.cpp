@@ -7,7 +7,7 @@
 #include "core/game_state.h"
 #include "flow/startup.h"
 #include "flow/turn_loop.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/scripted_game.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/speaker.h"
-#include "platform/speaker_synth.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/speaker_synth.h"
 #include "support/spectrum.h"
 
 namespace {

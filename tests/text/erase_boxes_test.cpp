@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "text/text.h"
 

@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/audio_out.h"
 #include "platform/options.h"
-#include "platform/speaker.h"
-#include "platform/speaker_synth.h"
+#include "platform/pc/audio_out.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/speaker_synth.h"
 
 class SdlAudio {
 public:

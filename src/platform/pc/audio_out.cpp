@@ -1,4 +1,4 @@
-#include "platform/audio_out.h"
+#include "platform/pc/audio_out.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 class SpeakerSynth {
 public:

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/speaker.h"
-#include "platform/speaker_synth.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/speaker_synth.h"
 
 class AudioOut {
 public:
