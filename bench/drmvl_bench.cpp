@@ -2,10 +2,13 @@
 // scripts/bench.sh adds the start-up time and the idle CPU of the window.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/sdl/sdl_audio_bench.h"
 #include "platform/sdl/sdl_bench.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "speaker") == 0) return RunSpeakerBench() ? 0 : 1;
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     const double microseconds = MeasurePresentMicroseconds(frames > 0 ? frames : 600);
     if (microseconds < 0) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/pc/devices.h"
@@ -13,9 +14,11 @@ namespace {
 
 // Volume 100 is well below full scale: a square wave is loud.
 constexpr int AmplitudePerVolumeStep = 120;
-// 256 frames at 44100 Hz is 5.8 ms: a callback period well inside the lead,
-// with room for the callbacks' own jitter.
-constexpr Uint16 BufferFrames = 256;
+// 240 frames at 48000 Hz is 5 ms: a callback period well inside the lead,
+// with room for the callbacks' own jitter (and whole milliseconds, which
+// SDL's timer-driven drivers keep without drifting).
+constexpr int DeviceRate = 48000;
+constexpr Uint16 BufferFrames = 240;
 // Silence rendered before the device is paused.
 constexpr double QuietSecondsBeforePause = 0.5;
 
@@ -48,8 +51,13 @@ private:
 
 SdlAudio::~SdlAudio() { Close(); }
 
+double SdlAudio::Seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counterStart_) / counterRate_;
+}
+
 void SdlAudio::Open(const Options& options) {
     amplitude_ = std::clamp(options.volume, 0, 100) * AmplitudePerVolumeStep;
+    counterStart_ = SDL_GetPerformanceCounter();
     counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());
     // The window's clock wakes a little after each wait.
     TheSpeaker().SetJoinTolerance(JoinSeconds);
@@ -67,7 +75,7 @@ void SdlAudio::Open(const Options& options) {
         return;
     }
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = DeviceRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = BufferFrames;
@@ -83,9 +91,7 @@ void SdlAudio::Open(const Options& options) {
         return;
     }
     rate_ = have.freq;
-    synth_.emplace(rate_, options.speakerFilter);
-    arrivals_.reserve(512);
-    taken_.reserve(512);
+    stream_.emplace(rate_, options.speakerFilter, LeadSeconds);
     connect();
     // Nothing plays yet: the first tone starts the device.
     paused_ = true;
@@ -98,17 +104,14 @@ void SdlAudio::Close() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    stream_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Take(const ToneCommand& command) {
     if (audioOut_) audioOut_->Take(command);
     if (device_ == 0) return;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        arrivals_.push_back(Arrival{command, SDL_GetPerformanceCounter()});
-    }
-    quietFrames_ = 0;
+    stream_->Take(command, Seconds());
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
         paused_ = false;
@@ -117,74 +120,37 @@ void SdlAudio::Take(const ToneCommand& command) {
 
 void SdlAudio::PauseWhenQuiet() {
     if (device_ == 0 || paused_) return;
-    if (quietFrames_.load() < static_cast<std::int64_t>(QuietSecondsBeforePause * rate_)) return;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!arrivals_.empty()) return;
-    }
+    if (stream_->QuietSamples() < static_cast<std::int64_t>(QuietSecondsBeforePause * rate_)) return;
+    if (stream_->Waiting()) return;
     SDL_PauseAudioDevice(device_, 1);
     paused_ = true;
 }
 
-SdlAudio::Figures SdlAudio::TakeFigures() {
-    std::lock_guard<std::mutex> guard(lock_);
-    Figures figures = figures_;
-    figures_ = Figures{};
-    return figures;
+SpeakerStream::Figures SdlAudio::TakeFigures() {
+    return stream_ ? stream_->TakeFigures() : SpeakerStream::Figures{};
 }
 
-void SdlAudio::Render(std::int16_t* out, int count) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        std::swap(arrivals_, taken_);
-    }
-    // The first sample of this buffer goes out now; a tone called at t is
-    // due at t + lead.
-    const std::int64_t first = synth_->Position();
-    int tones = 0, gaps = 0;
-    double longestLead = 0, shortestLead = 1e9;
-    std::int64_t longestGap = 0;
-    for (const Arrival& arrival : taken_) {
-        if (arrival.command.follows) {
-            const std::int64_t gap = synth_->Queue(arrival.command);
-            if (gap > 0) {
-                ++gaps;
-                longestGap = std::max(longestGap, gap);
-            }
-            continue;
-        }
-        const double sinceCall = static_cast<double>(now - arrival.calledAt) / counterRate_;
-        const auto due = first + static_cast<std::int64_t>(std::llround((LeadSeconds - sinceCall) * rate_));
-        synth_->QueueAt(due, arrival.command);
-        if (arrival.command.divisor != 0) {
-            // Where it really went: after what was queued, or late.
-            const std::int64_t start = synth_->QueueEnd() - arrival.command.samples;
-            const double lead = sinceCall + static_cast<double>(start - first) / rate_;
-            ++tones;
-            longestLead = std::max(longestLead, lead);
-            shortestLead = std::min(shortestLead, lead);
-        }
-    }
-    taken_.clear();
-    synth_->Render(out, count, amplitude_);
-    if (synth_->Quiet()) {
-        quietFrames_ += count;
-    } else {
-        quietFrames_ = 0;
-    }
-    const double busy = static_cast<double>(SDL_GetPerformanceCounter() - now) / counterRate_;
-    std::lock_guard<std::mutex> guard(lock_);
-    ++figures_.callbacks;
-    figures_.busySeconds += busy;
-    figures_.tones += tones;
-    figures_.longestLead = std::max(figures_.longestLead, longestLead);
-    figures_.shortestLead = std::min(figures_.shortestLead, shortestLead);
-    figures_.gaps += gaps;
-    figures_.longestGap = std::max(figures_.longestGap, longestGap);
+double SdlAudio::TakeCallbackSeconds() { return callbackSeconds_.exchange(0); }
+
+void SdlAudio::SetLead(double seconds) {
+    if (stream_) stream_->SetLead(seconds);
 }
 
-void SdlAudio::Callback(void* self, Uint8* stream, int length) {
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+void SdlAudio::Callback(void* self, Uint8* bytes, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
-    audio->Render(reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(sizeof(std::int16_t)));
+    const double cpu = ThreadCpuSeconds();
+    audio->stream_->Render(reinterpret_cast<std::int16_t*>(bytes), length / static_cast<int>(sizeof(std::int16_t)),
+                           audio->amplitude_, audio->Seconds());
+    // Only this thread adds to it.
+    audio->callbackSeconds_.store(audio->callbackSeconds_.load() + ThreadCpuSeconds() - cpu);
 }

@@ -1,24 +1,19 @@
-// The speaker's sound on an SDL audio device. The audio callback renders the
-// tone commands through the band-limited synthesis; a tone is placed a fixed
-// lead after its call, so that the tones of a row, each called when the one
-// before has sounded, reach the callback before their turn and join without
-// a gap. After a while of silence the device is paused, so no callback runs
+// The speaker's sound on an SDL audio device: the callback renders the
+// speaker's stream (placed a fixed lead after each call, so rows of tones
+// join). After a while of silence the device is paused, so no callback runs
 // while nothing plays, and the next tone resumes it.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include "platform/options.h"
 #include "platform/pc/audio_out.h"
 #include "platform/pc/speaker.h"
-#include "platform/pc/speaker_synth.h"
+#include "platform/pc/speaker_stream.h"
 
 class SdlAudio {
 public:
@@ -40,39 +35,24 @@ public:
     // silence for a while.
     void PauseWhenQuiet();
 
-    // What the callback measured since the last call, for the benchmark.
-    struct Figures {
-        std::int64_t callbacks = 0;
-        double busySeconds = 0;    // inside the callback
-        int tones = 0;             // tones placed after a silence
-        double longestLead = 0;    // call to first sample, seconds
-        double shortestLead = 1e9;
-        int gaps = 0;              // tones of a row that came too late to join
-        std::int64_t longestGap = 0;  // samples
-    };
-    Figures TakeFigures();
+    // For the benchmark: what the stream measured, and the CPU time spent in
+    // the callback, since the last call; and the lead, to show a row without it.
+    SpeakerStream::Figures TakeFigures();
+    double TakeCallbackSeconds();
+    void SetLead(double seconds);
 
 private:
     static void Callback(void* self, Uint8* stream, int length);
     void Take(const ToneCommand& command);
-    void Render(std::int16_t* out, int count);
-
-    struct Arrival {
-        ToneCommand command;
-        Uint64 calledAt;
-    };
+    double Seconds() const;
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
     int amplitude_ = 0;
     bool paused_ = false;
+    Uint64 counterStart_ = 0;
     double counterRate_ = 1;
-    std::mutex lock_;               // guards arrivals_ and figures_
-    std::vector<Arrival> arrivals_;
-    Figures figures_;
-    // The callback's own.
-    std::vector<Arrival> taken_;
-    std::optional<SpeakerSynth> synth_;
-    std::atomic<std::int64_t> quietFrames_{0};
+    std::optional<SpeakerStream> stream_;
+    std::atomic<double> callbackSeconds_{0};
     std::unique_ptr<AudioOut> audioOut_;
 };
