@@ -1,5 +1,6 @@
 // Benchmarks of the platform layer: the cost of presenting one frame.
 // scripts/bench.sh adds the start-up time and the idle CPU of the window.
+// "drmvl_bench speaker": the speaker's synthesis and audio device instead.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
