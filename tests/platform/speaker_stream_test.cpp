@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
+#include "support/machine_fixture.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_stream.h"
 
@@ -51,37 +53,30 @@ public:
 
 class SpeakerStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = &TheBackend();
-        InstallBackend(&clock);
-    }
-    void TearDown() override { InstallBackend(previous_); }
+    void SetUp() override { clock = &UseBackend(std::make_unique<DeviceClock>()); }
 
     // The anchor sound and a hit's row, the first call `phase` into the
     // device's period; what the stream measured.
     SpeakerStream::Figures PlayRows(double lead, double overshoot, double phase) {
         SpeakerStream stream(Rate, false, lead);
         Speaker speaker;
-        speaker.SetSink([&](const ToneCommand& c) { stream.Take(c, clock.now); }, Rate);
+        speaker.SetSink([&](const ToneCommand& c) { stream.Take(c, clock->now); }, Rate);
         speaker.SetJoinTolerance(0.002);
-        clock = DeviceClock{};
-        clock.stream = &stream;
-        clock.overshoot = overshoot;
-        clock.Pass(1.0 + phase);
+        *clock = DeviceClock{};
+        clock->stream = &stream;
+        clock->overshoot = overshoot;
+        clock->Pass(1.0 + phase);
         for (int i = 0; i < 3; ++i) {
             speaker.PlayTone(262, 0.1);
             speaker.PlayTone(494, 0.1);
         }
-        clock.Pass(clock.now + 0.1 + phase);
+        clock->Pass(clock->now + 0.1 + phase);
         for (int f = 180; f <= 337; f += 8) speaker.PlayTone(f, 0.3);
-        clock.Pass(clock.now + 0.1);
+        clock->Pass(clock->now + 0.1);
         return stream.TakeFigures();
     }
 
-    DeviceClock clock;
-
-private:
-    Backend* previous_ = nullptr;
+    DeviceClock* clock = nullptr;
 };
 
 TEST_F(SpeakerStreamTest, TonesStartALeadAfterTheirCallAndRowsJoin) {
@@ -96,8 +91,8 @@ TEST_F(SpeakerStreamTest, TonesStartALeadAfterTheirCallAndRowsJoin) {
             // As heard: two sounds, each exactly as long as its row, so
             // nothing came between its tones.
             std::vector<std::pair<int, int>> sounds;
-            for (int i = 0; i < static_cast<int>(clock.heard.size()); ++i) {
-                if (std::abs(clock.heard[static_cast<std::size_t>(i)]) < 250) continue;
+            for (int i = 0; i < static_cast<int>(clock->heard.size()); ++i) {
+                if (std::abs(clock->heard[static_cast<std::size_t>(i)]) < 250) continue;
                 if (sounds.empty() || i - sounds.back().second > 8) sounds.emplace_back(i, i);
                 sounds.back().second = i;
             }

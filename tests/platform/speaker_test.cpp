@@ -168,10 +168,10 @@ TEST_F(SpeakerTest, ForegroundMusicWaitsForItsLastNote) {
 }
 
 TEST_F(SpeakerTest, CommandsSayWhenTheyStartAndWhetherTheyJoinTheLast) {
-    const double start = clock.now;
+    const double start = clock->now;
     speaker.PlayTone(262, 0.1);
     speaker.PlayTone(494, 0.1);
-    clock.now += 1.0;
+    clock->now += 1.0;
     speaker.PlayMusic("T120 L4 C");
     ASSERT_EQ(capture.commands.size(), 4u);
     const double tone = 0.1 / TicksPerSecond;
@@ -191,20 +191,20 @@ TEST_F(SpeakerTest, AClockThatOvershootsItsWaitsStillJoinsTheRow) {
         bool joined;
     };
     for (Case c : {Case{0.0, false}, Case{0.002, true}}) {
-        clock.overshoot = 0.0005;
+        clock->overshoot = 0.0005;
         speaker = Speaker{};
         capture.commands.clear();
         capture.Attach(speaker, 44100);
         speaker.SetJoinTolerance(c.tolerance);
-        clock.now += 1.0;
-        const double start = clock.now;
+        clock->now += 1.0;
+        const double start = clock->now;
         for (int i = 0; i < 20; ++i) speaker.PlayTone(180 + 8 * i, 0.3);
         for (std::size_t i = 1; i < capture.commands.size(); ++i)
             EXPECT_EQ(capture.commands[i].follows, c.joined) << c.tolerance << " tone " << i;
         // Joined, the row keeps its length and only the last wait's overshoot shows.
         const double row = 20 * 0.3 / TicksPerSecond;
         const double late = c.joined ? 0.0005 : 20 * 0.0005;
-        EXPECT_NEAR(clock.now - start, row + late, 1e-9) << c.tolerance;
+        EXPECT_NEAR(clock->now - start, row + late, 1e-9) << c.tolerance;
     }
 }
 

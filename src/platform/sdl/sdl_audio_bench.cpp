@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
+#include "platform/pc/pc_machine.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_synth.h"
 #include "platform/sdl/sdl_audio.h"
@@ -129,14 +131,13 @@ bool RunSpeakerBench() {
     std::printf("speaker_render_percent_fanfare_unfiltered %.3f\n", RenderPercent(FanfareCommands(rate), rate, false));
     std::printf("speaker_render_percent_game_over %.3f\n", RenderPercent(GameOverCommands(rate), rate, true));
 
+    Machine machine;
     SdlAudio audio;
-    Backend* previous = &TheBackend();
-    BenchClock clock(audio);
-    InstallBackend(&clock);
+    BenchClock& clock = *new BenchClock(audio);
+    machine.Install(std::unique_ptr<Backend>(&clock));
     Options options;
     audio.Open(options);
     if (!audio.Playing()) {
-        InstallBackend(previous);
         std::printf("audio_device unavailable\n");
         return false;
     }
@@ -178,6 +179,5 @@ bool RunSpeakerBench() {
     PrintRows("audio_without_lead", audio.TakeFigures(), audio.SampleRate());
 
     audio.Close();
-    InstallBackend(previous);
     return true;
 }
