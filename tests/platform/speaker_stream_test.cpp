@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "support/machine_fixture.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_stream.h"
+#include "support/clock_backend.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -22,22 +23,13 @@ constexpr double Period = static_cast<double>(Buffer) / Rate;
 
 // The window's clock as the speaker sees it, its waits ending `overshoot`
 // late, with the device's callbacks run as their times pass.
-class DeviceClock : public Backend {
+class DeviceClock : public ClockBackend {
 public:
-    bool OpenDisplay() override { return true; }
-    bool MouseDriverInstalled() override { return true; }
-    double Now() override { return now; }
-    double StartSecondsSinceMidnight() override { return 0; }
-    std::string StartDate() override { return "01-01-1990"; }
-    void Poll(PollKind) override { Pass(now + 0.001); }
-    void WaitUntil(double t) override {
-        if (t > now) Pass(t + overshoot);
+    DeviceClock() {
+        now = 0;
+        pollStep = 0.001;
     }
-    void FrameChanged() override {}
-    void HoldTextScreen() override {}
-    [[noreturn]] void Exit(int status) override { std::exit(status); }
-
-    void Pass(double t) {
+    void Pass(double t) override {
         for (; nextCallback <= t; nextCallback += Period) {
             std::int16_t buffer[Buffer];
             stream->Render(buffer, Buffer, 1000, nextCallback);
@@ -46,7 +38,7 @@ public:
         now = t;
     }
 
-    double now = 0, overshoot = 0, nextCallback = 0;
+    double nextCallback = 0;
     SpeakerStream* stream = nullptr;
     std::vector<std::int16_t> heard;
 };

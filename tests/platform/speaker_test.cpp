@@ -11,6 +11,7 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/pc/speaker.h"
+#include "support/clock_backend.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -39,27 +40,6 @@ struct Capture {
     }
 };
 
-// A clock that only moves when told to, as the headless machine's does.
-class ClockBackend : public Backend {
-public:
-    bool OpenDisplay() override { return true; }
-    bool MouseDriverInstalled() override { return true; }
-    double Now() override { return now; }
-    double StartSecondsSinceMidnight() override { return 0; }
-    std::string StartDate() override { return "01-01-1990"; }
-    void Poll(PollKind) override {}
-    void WaitUntil(double t) override {
-        ++waits;
-        if (t > now) now = t + overshoot;
-    }
-    void FrameChanged() override {}
-    void HoldTextScreen() override {}
-    [[noreturn]] void Exit(int status) override { std::exit(status); }
-
-    double now = 100.0;
-    double overshoot = 0;  // a window's sleeps end a little late
-    int waits = 0;
-};
 
 class SpeakerTest : public ::testing::Test {
 protected:
