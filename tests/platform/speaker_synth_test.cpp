@@ -105,7 +105,7 @@ TEST(SpeakerSynth, EachToneLastsItsSamplesExactly) {
     SpeakerSynth synth(Rate, false);
     constexpr int Gap = 300;
     std::vector<std::pair<std::int64_t, std::int64_t>> expected;
-    std::int64_t at = 100;
+    std::int64_t at = Gap;
     for (const Case& c : cases) {
         const std::int64_t samples = SpeakerSamples(c.ticks / TicksPerSecond, Rate);
         synth.QueueAt(at, ToneCommand{SpeakerDivisor(c.hertz), samples});
