@@ -19,8 +19,10 @@ constexpr int AmplitudePerVolumeStep = 120;
 // SDL's timer-driven drivers keep without drifting).
 constexpr int DeviceRate = 48000;
 constexpr Uint16 BufferFrames = 240;
-// Silence rendered before the device is paused.
+// Silence rendered before the device is paused, and the pause after which
+// it is closed (and opened again with the next tone).
 constexpr double QuietSecondsBeforePause = 0.5;
+constexpr double ClosedAfterSeconds = 5.0;
 
 // The sound libraries under SDL print their own complaints when there is no
 // device; the player is told once, by us, so theirs go nowhere meanwhile.
@@ -74,44 +76,62 @@ void SdlAudio::Open(const Options& options) {
         connect();
         return;
     }
+    const bool opened = OpenDevice(DeviceRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    quiet.reset();
+    if (!opened) {
+        std::fprintf(stderr, "drmvl: the sound device cannot be opened (%s); playing silent\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        connect();
+        return;
+    }
+    audioOpen_ = true;
+    stream_.emplace(rate_, options.speakerFilter, LeadSeconds);
+    connect();
+}
+
+bool SdlAudio::OpenDevice(int rate, int changes) {
     SDL_AudioSpec want{};
-    want.freq = DeviceRate;
+    want.freq = rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = BufferFrames;
     want.callback = &SdlAudio::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    quiet.reset();
-    if (device_ == 0) {
-        std::fprintf(stderr, "drmvl: the sound device cannot be opened (%s); playing silent\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        connect();
-        return;
-    }
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+    if (device_ == 0) return false;
     rate_ = have.freq;
-    stream_.emplace(rate_, options.speakerFilter, LeadSeconds);
-    connect();
-    // Nothing plays yet: the first tone starts the device.
+    // Opened paused: the first tone starts it.
     paused_ = true;
+    return true;
 }
 
 void SdlAudio::Close() {
     TheSpeaker().SetSink(nullptr, rate_);
     if (audioOut_) audioOut_->Close();
     audioOut_.reset();
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
+    if (!audioOpen_) return;
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    audioOpen_ = false;
     stream_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Take(const ToneCommand& command) {
     if (audioOut_) audioOut_->Take(command);
-    if (device_ == 0) return;
-    stream_->Take(command, Seconds());
+    if (!audioOpen_) return;
+    const double now = Seconds();
+    if (device_ == 0) {
+        // Back from a long silence. The lead covers the opening of the device.
+        if (!OpenDevice(rate_, 0)) {
+            std::fprintf(stderr, "drmvl: the sound device cannot be opened again (%s); playing silent\n",
+                         SDL_GetError());
+            Close();
+            return;
+        }
+    }
+    stream_->Take(command, now);
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
         paused_ = false;
@@ -119,11 +139,20 @@ void SdlAudio::Take(const ToneCommand& command) {
 }
 
 void SdlAudio::PauseWhenQuiet() {
-    if (device_ == 0 || paused_) return;
+    if (device_ == 0) return;
+    if (paused_) {
+        // SDL's audio thread goes on writing silence to a paused device.
+        if (Seconds() - pausedAt_ >= ClosedAfterSeconds) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+        return;
+    }
     if (stream_->QuietSamples() < static_cast<std::int64_t>(QuietSecondsBeforePause * rate_)) return;
     if (stream_->Waiting()) return;
     SDL_PauseAudioDevice(device_, 1);
     paused_ = true;
+    pausedAt_ = Seconds();
 }
 
 SpeakerStream::Figures SdlAudio::TakeFigures() {

@@ -1,7 +1,9 @@
 // The speaker's sound on an SDL audio device: the callback renders the
 // speaker's stream (placed a fixed lead after each call, so rows of tones
-// join). After a while of silence the device is paused, so no callback runs
-// while nothing plays, and the next tone resumes it.
+// join). After half a second of silence the device is paused, so no callback
+// runs while nothing plays; after a few seconds more it is closed, since SDL's
+// audio thread goes on waking for a paused device. The next tone resumes or
+// reopens it, the opening hidden inside the tone's lead.
 #pragma once
 
 #include <SDL.h>
@@ -28,8 +30,9 @@ public:
     // once on standard error.
     void Open(const Options& options);
     void Close();
-    bool Playing() const { return device_ != 0; }
-    bool Paused() const { return paused_; }
+    bool Playing() const { return audioOpen_; }
+    bool Paused() const { return paused_ || device_ == 0; }
+    bool DeviceOpen() const { return device_ != 0; }
     int SampleRate() const { return rate_; }
     // Called from the game's polls: pauses the device once it has rendered
     // silence for a while.
@@ -44,12 +47,15 @@ public:
 private:
     static void Callback(void* self, Uint8* stream, int length);
     void Take(const ToneCommand& command);
+    bool OpenDevice(int rate, int changes);
     double Seconds() const;
 
+    bool audioOpen_ = false;       // a device was found; it may be closed for a while
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
     int amplitude_ = 0;
     bool paused_ = false;
+    double pausedAt_ = 0;
     Uint64 counterStart_ = 0;
     double counterRate_ = 1;
     std::optional<SpeakerStream> stream_;

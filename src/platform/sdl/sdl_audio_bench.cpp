@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_audio_bench.h"
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -26,6 +27,15 @@ double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU time of every thread but this one: SDL's audio thread.
+double OtherThreadsSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double all = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return all - ThreadSeconds();
 }
 
 // The synthesis alone: CPU time over the sound's own length, in the audio
@@ -161,17 +171,29 @@ bool RunSpeakerBench() {
     std::printf("audio_callback_percent_fanfare %.3f\n", audio.TakeCallbackSeconds() / seconds * 100);
     std::printf("audio_callbacks_per_s_fanfare %.0f\n", static_cast<double>(fanfare.buffers) / seconds);
 
-    // Silence: the device pauses, and the callback stops.
+    // Silence: the device pauses, and the callback stops; SDL's own audio
+    // thread stops only when the device is closed, a few seconds later.
     clock.Idle(1.0);
     audio.TakeFigures();
+    double before = OtherThreadsSeconds();
     clock.Idle(1.0);
     const SpeakerStream::Figures silent = audio.TakeFigures();
-    std::printf("audio_paused_in_silence %s\n", audio.Paused() ? "yes" : "no");
+    std::printf("audio_paused_in_silence %s\n", audio.Paused() && audio.DeviceOpen() ? "yes" : "no");
     std::printf("audio_callbacks_per_s_silent %.0f\n", static_cast<double>(silent.buffers));
+    std::printf("audio_thread_cpu_percent_paused %.3f\n", (OtherThreadsSeconds() - before) * 100);
 
     // The first tone after the pause starts as soon as any other.
     PlayRows(clock, 4);
     PrintRows("audio_after_pause", audio.TakeFigures(), audio.SampleRate());
+
+    clock.Idle(6.0);
+    before = OtherThreadsSeconds();
+    clock.Idle(1.0);
+    std::printf("audio_closed_in_long_silence %s\n", audio.DeviceOpen() ? "no" : "yes");
+    std::printf("audio_thread_cpu_percent_closed %.3f\n", (OtherThreadsSeconds() - before) * 100);
+    // And after the device was closed, the lead covers its opening.
+    PlayRows(clock, 4);
+    PrintRows("audio_after_close", audio.TakeFigures(), audio.SampleRate());
 
     // Without the lead, a row's next tone comes after the callback ran dry.
     audio.SetLead(0);
