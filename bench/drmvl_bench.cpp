@@ -1,12 +1,16 @@
 // Benchmarks of the platform layer: the cost of presenting a frame in the
 // window. scripts/bench.sh adds the start-up time and the window's running
 // costs under a virtual X server.
+// "drmvl_bench speaker": the speaker's synthesis and audio device instead.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/sdl/sdl_audio_bench.h"
 #include "platform/sdl/sdl_bench.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "speaker") == 0) return RunSpeakerBench() ? 0 : 1;
     const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     const PresentCosts costs = MeasurePresentCosts(frames > 0 ? frames : 600);
     if (costs.recolourMicroseconds < 0) {

@@ -8,6 +8,7 @@
 # software renderer (scripts/window_bench.py):
 #   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
 #   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib
+#   speaker_*, audio_* the speaker's synthesis and audio device (see bench/drmvl_bench.cpp)
 # Usage: scripts/bench.sh [build dir]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,11 @@ cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j4 --target drmvl_bench drmvl data >/dev/null
 binary="$build/drmvl"
 data="$build/data"
+
+# The speaker: the synthesis's CPU share while the fanfare plays, the audio
+# callback's, and how the device places and joins tones (on SDL's dummy
+# device, whose timer-paced callbacks run a few percent slow).
+SDL_AUDIODRIVER=dummy "$build/drmvl_bench" speaker
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

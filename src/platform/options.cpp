@@ -47,6 +47,11 @@ std::string UsageText() {
            "  --volume N      sound volume 0 to 100 (default 40)\n"
            "  --mouse-speed X[,Y]  the host pointer's motion in percent, across and\n"
            "                  down (1 to 1000, default 100; Y defaults to X)\n"
+           "  --speaker-filter on|off\n"
+           "                  sound like the PC's small speaker (default on), or the\n"
+           "                  raw square wave\n"
+           "  --audio-out FILE  also write the sound to FILE, a WAV file (mono,\n"
+           "                  16-bit, 44100 Hz); headless on the script's clock\n"
            "  --no-vga        headless: behave as if there were no VGA adapter\n"
            "  --no-mouse      headless: behave as if there were no mouse driver\n"
            "  --help          show this text\n"
@@ -88,6 +93,12 @@ Options ParseOptions(int argc, char** argv) {
             if (!ParseMouseSpeed(value, options.mouseSpeedX, options.mouseSpeedY))
                 Refuse("--mouse-speed: bad value '" + value + "'");
             options.mouseSpeedGiven = true;
+        } else if (arg == "--speaker-filter") {
+            const std::string value = TextAfter(i, argc, argv);
+            if (value != "on" && value != "off") Refuse("--speaker-filter: bad value '" + value + "'");
+            options.speakerFilter = value == "on";
+        } else if (arg == "--audio-out") {
+            options.audioOut = TextAfter(i, argc, argv);
         } else if (arg == "--no-vga") {
             options.noVga = true;
         } else if (arg == "--no-mouse") {

@@ -18,6 +18,8 @@ struct Options {
     bool volumeGiven = false;
     int mouseSpeedX = 100, mouseSpeedY = 100;  // percent of the host's pointer motion
     bool mouseSpeedGiven = false;
+    bool speakerFilter = true;  // the small speaker's sound; off: the raw square wave
+    std::string audioOut;       // WAV file the speaker's sound is also written to
     bool noVga = false;   // headless: report no VGA adapter
     bool noMouse = false; // headless: report no mouse driver
     std::vector<std::string> gameWords;

@@ -67,7 +67,9 @@ public:
         open_ = true;
         presenter_.Present();  // a picture first: opening the sound device takes a while
         mouse_.SetSpeed(settings_.mouseSpeedX, settings_.mouseSpeedY);
-        audio_.Open(settings_.volume);
+        Options sound = options_;
+        sound.volume = settings_.volume;  // the kept volume unless the command line gave one
+        audio_.Open(sound);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
         return true;
@@ -97,6 +99,7 @@ public:
             presenter_.PresentIfDue(Now());
         }
         previousPollQuiet_ = !changed;
+        audio_.PauseWhenQuiet();
         mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
         if (script_) script_->OnInputPoll(kind, Now());
         NoteScreenSeen();
