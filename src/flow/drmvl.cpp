@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
     InstallBackend(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options));
-    SetDataFolder(ChooseDataFolder(options.dataDir));
+    SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();
 }

@@ -5,18 +5,17 @@
 
 #include "flow/game_state.h"
 #include "flow/image_bank.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/mouse.h"
 
 namespace {
 
-const char* const ScoreFileName = "DRMVL.SCO";
-
 // A number as the table prints it: a leading space unless negative, then
 // padded on the left to the column width.
 std::string NumberColumn(int value, std::size_t width) {
-    std::string text = value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    std::string text = value < 0 ? std::to_string(value) : std::string(1, ' ').append(std::to_string(value));
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
 }
@@ -131,7 +130,7 @@ std::string HighScoreRow(int rank, const ScoreRecord& record) {
 void ShowHighScores() {
     RecordFile file;
     int count = 0;
-    if (file.Open(ScoreFileName, ScoreRecordBytes))
+    if (file.Open(ScoreFilePath(), ScoreRecordBytes))
         count = file.RecordCount();
     else
         std::fprintf(stderr, "DRMVL.SCO: the high-score file could not be opened\n");

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "flow/game_state.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/mouse.h"
 
 namespace {
-
-const char* const ScoreFileName = "DRMVL.SCO";
 
 using ScoreTable = std::array<ScoreRecord, ScoreTableSlots + 1>;  // slots 1..20
 
@@ -157,7 +156,7 @@ ScoreRecord ScoreRecord::Decode(const std::uint8_t* bytes) {
 void RecordResult() {
     ScoreTable table{};
     RecordFile file;
-    const bool opened = file.Open(ScoreFileName, ScoreRecordBytes);
+    const bool opened = file.Open(ScoreFilePath(), ScoreRecordBytes);
     if (opened)
         ReadTable(file, table);
     else
@@ -190,5 +189,5 @@ void ShowHighScoreBadge() {
 
 void ResetHighScores() {
     // One line of a lone carriage return: three bytes, less than a record.
-    if (!WriteTextFile(ScoreFileName, {"\r"})) Complain("the high scores could not be reset");
+    if (!WriteTextFile(ScoreFilePath(), {"\r"})) Complain("the high scores could not be reset");
 }
