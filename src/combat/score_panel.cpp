@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -7,16 +7,14 @@
 
 #include "combat/help_panel.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
-constexpr int Submarine = 6;
-constexpr int SpyShip = 7;
 constexpr int Blinks = 5;
 constexpr int FallingSweep = 6;
 
@@ -40,7 +38,7 @@ void LiftSpyShip() {
 // The placement re-centres the mouse and lets it roam the whole screen.
 void FreeTheMouse() {
     WaitMouseRelease();
-    MouseSetRange(0, ScreenWidth - 1, 0, ScreenHeight - 1);
+    ConfineMouseTo(WholeScreen);
     MouseSetPosition(320, 240);
 }
 
@@ -79,13 +77,13 @@ void SurfaceSubmarine() {
 void MoveSpyShip() {
     MouseHide();
     gs.currentItem = SpyShip;
-    gs.side = 1;
+    gs.side = PlayerSide;
     gs.movingSpyShip = 1;
     LiftSpyShip();
     FreeTheMouse();
-    ShowHelp(1);
+    ShowHelp(HelpPlacingShips);
     PlacePlayerFleet();
-    ShowHelp(3);
+    ShowHelp(HelpFiring);
     gs.gameOptions.moveSpyShip = SwitchOff;
     MouseShow();
 }

@@ -9,7 +9,7 @@
 #include "combat/help_panel.h"
 #include "combat/mines.h"
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "flow/turn_loop.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
@@ -18,7 +18,7 @@
 #include "setup/islands.h"
 #include "setup/player_placement.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {
@@ -56,7 +56,7 @@ void ResetMouseDriver() {
 void PositionMouseForNewGame() {
     MouseSetPosition(0, 0);
     MouseShow();
-    MouseSetRange(344, 626, 41, 399);
+    ConfineMouseTo(RightBoardInterior);
     MouseSetPosition(485, 220);
     MouseHide();
 }
@@ -85,10 +85,10 @@ void LoadDataFiles() {
 }
 
 void ResetCounters() {
-    gs.side = 1;
+    gs.side = PlayerSide;
     gs.playerShotsPerTurn = 1;
     gs.computerShotsPerTurn = 1;
-    gs.turn = 1;
+    gs.turn = PlayerSide;
     gs.shotsTaken = 0;
     gs.restartRequested = 0;
     gs.playerSinks = gs.computerSinks = 0;
@@ -263,7 +263,7 @@ void SetUpNewGame() {
     gs.targetOriginY = 41;
     gs.splashColours = {0, 15, 11, 15, 7, 15};
     gs.soundLabel = gs.soundOn == 1 ? "On " : "Off";
-    gs.helpPanelMode = 1;
+    gs.helpPanelMode = HelpPlacingShips;
     DrawStatusArea();
 }
 
@@ -284,23 +284,23 @@ void RunProgram() {
         PlaceComputerFleet();
         LayComputerMines();
         MouseShow();
-        MouseSetRange(0, 639, 0, 479);
+        ConfineMouseTo(WholeScreen);
         MouseSetPosition(320, 240);
         MouseHide();
         PlacePlayerFleet();
         if (gs.restartRequested == 1) continue;
         DrawScoreHeadings();
-        gs.screenPhase = 19;
-        gs.turn = 1;
+        gs.screenPhase = BattlePhase;
+        gs.turn = PlayerSide;
         gs.shotsTaken = 0;
         DrawScorePanel();
         MouseShow();
-        MouseSetRange(344, 626, 41, 399);
+        ConfineMouseTo(RightBoardInterior);
         MouseSetPosition(485, 220);
         SetTargetPointer();
         gs.targetCursorActive = 1;
         WaitMouseRelease();
-        gs.helpPanelMode = 3;
+        gs.helpPanelMode = HelpFiring;
         DrawHelpPanel();
         RunTurnLoop();
         MouseHide();

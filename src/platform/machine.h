@@ -81,7 +81,7 @@ enum class LoadResult { Ok, Missing, Damaged };
 // before its length, is Damaged and leaves the buffer untouched.
 LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destination);
 
-// Record files live in the current directory.
+// Record files are named relative to the current directory.
 class RecordFile {
 public:
     // Open for random access; creates an empty file when none exists.
@@ -99,6 +99,12 @@ private:
 };
 // Open for output (truncating) and write the lines, each ended by CR LF.
 bool WriteTextFile(const std::string& name, const std::vector<std::string>& lines);
+
+// The high-score file: --scores when given; else, for a game that took its
+// data from its installed folder, DRMVL.SCO in the user's data folder for the
+// game ($XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl), which is made
+// when missing; else DRMVL.SCO in the current directory.
+std::string ScoreFilePath();
 
 // ---- Mouse driver (software interrupt 33h) ----------------------------------
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "flow/startup.h"
 #include "platform/machine.h"
 

@@ -12,29 +12,21 @@
 #include "combat/mines.h"
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/keyboard.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {
 
-constexpr int MineSweeper = 5;
-constexpr int Submarine = 6;
-constexpr int SpyShip = 7;
-constexpr int LastShip = 8;
-constexpr int FirstMine = 11;
-constexpr int LastMine = 18;
 constexpr int CentreX = 320;
 constexpr int CentreY = 240;
-constexpr int BattlePhase = 19;
-constexpr int GameOverPhase = 20;
 
 // ---- Ranges and names of the player's items --------------------------------
 
@@ -56,14 +48,14 @@ bool SweepingSweeper() { return gs.currentItem == MineSweeper && gs.gameOptions.
 
 const ItemRanges& RangesOf(int item) {
     switch (item) {
-        case 1: return CarrierRanges;
-        case 2:
-        case 3: return FourCellRanges;
-        case 4:
-        case 6: return ThreeCellRanges;
-        case 5: return gs.gameOptions.mineSweeping == SwitchOn ? SweepingSweeperRanges : ThreeCellRanges;
-        case 7:
-        case 8: return TwoCellRanges;
+        case AircraftCarrier: return CarrierRanges;
+        case Drumvallor:
+        case Destroyer: return FourCellRanges;
+        case Cruiser:
+        case Submarine: return ThreeCellRanges;
+        case MineSweeper: return gs.gameOptions.mineSweeping == SwitchOn ? SweepingSweeperRanges : ThreeCellRanges;
+        case SpyShip:
+        case PatrolBoat: return TwoCellRanges;
         default: return MineRanges;
     }
 }
@@ -71,7 +63,7 @@ const ItemRanges& RangesOf(int item) {
 std::string ItemName(int item) {
     static const char* const names[9] = {"",          "Aircraft Carrier", "Drumvallor", "Destroyer",  "Cruiser",
                                          "Mine Sweeper", "Submarine",     "Spy Ship",   "Patrol Boat"};
-    if (item >= 1 && item <= LastShip) return names[item];
+    if (item >= FirstShip && item <= LastShip) return names[item];
     return "Mines";
 }
 
@@ -193,7 +185,7 @@ void MotionToKey() {
 // The right button turns a ship but asks for the menu while mines are laid.
 void ButtonsToKey() {
     if (gs.mouseButtons == 1) gs.lastKey = EnterKey;
-    if (gs.mouseButtons == 2) gs.lastKey = gs.currentItem > 10 ? EscapeKey : RotateKey;
+    if (gs.mouseButtons == 2) gs.lastKey = gs.currentItem > MineItemBase ? EscapeKey : RotateKey;
 }
 
 void MeasureSteps() {
@@ -301,7 +293,7 @@ bool PlacementMenu() {
     RunMainMenu(MenuMoment::Placement);
     MouseHide();
     if (gs.restartRequested == 1) return true;
-    MouseSetRange(0, 639, 0, 479);
+    ConfineMouseTo(WholeScreen);
     MouseSetPosition(CentreX, CentreY);
     gs.mouseX = CentreX;
     gs.mouseY = CentreY;
@@ -326,7 +318,7 @@ bool AnchorAndAdvance() {
     ++gs.currentItem;
     gs.orientation = 1;
     if (gs.currentItem == LastShip + 1) {
-        gs.helpPanelMode = 2;
+        gs.helpPanelMode = HelpLayingMines;
         DrawHelpPanel();
         gs.currentItem = FirstMine;
     }
@@ -341,12 +333,12 @@ bool AnchorAndAdvance() {
 // ---- The loop ----------------------------------------------------------------------
 
 void BeginNormalPlacement() {
-    gs.currentItem = 1;
-    gs.side = 1;
-    gs.screenPhase = 1;
+    gs.currentItem = AircraftCarrier;
+    gs.side = PlayerSide;
+    gs.screenPhase = AircraftCarrier;
     gs.orientation = 1;
-    gs.itemX = 12;
-    gs.itemY = 41;
+    gs.itemX = static_cast<i16>(LeftBoardInterior.left);
+    gs.itemY = static_cast<i16>(LeftBoardInterior.top);
     SetItemRange();
     SaveAndDrawItem();
     DrawPromptText("Place your Aircraft Carrier...", 21);
@@ -379,7 +371,7 @@ bool PlacementPass() {
     pass.lastMouseY = gs.mouseY;
     pass.movement = 0;
     ReadMouse();
-    if (gs.lastKey == "S" || gs.lastKey == "s") ToggleSound();
+    if (IsSoundKey(gs.lastKey)) ToggleSound();
     MotionToKey();
     ButtonsToKey();
     MeasureSteps();
@@ -391,7 +383,7 @@ bool PlacementPass() {
     } else if (gs.lastKey == EnterKey) {
         over = AnchorAndAdvance();
     } else if (gs.lastKey == RotateKey) {
-        if (gs.currentItem < 9) RotateItem();
+        if (gs.currentItem <= LastShip) RotateItem();
     } else if (MoveDirection(gs.lastKey, direction)) {
         MoveItem(direction);
     } else {
@@ -409,12 +401,12 @@ std::span<std::uint8_t> RightSave() { return {gs.rightScreenSave.data(), gs.righ
 void DrawTallyIcon(int side, int ship) {
     gs.currentItem = static_cast<i16>(ship);
     gs.itemY = 402;
-    if (ship == 1) {
+    if (ship == AircraftCarrier) {
         gs.orientation = 2;
-        gs.itemX = side == 1 ? 135 : 545;
+        gs.itemX = side == PlayerSide ? 135 : 545;
     } else {
         gs.orientation = 1;
-        gs.itemX = static_cast<i16>(side == 1 ? 19 * ship - 36 : 19 * ship + 373);
+        gs.itemX = static_cast<i16>(side == PlayerSide ? 19 * ship - 36 : 19 * ship + 373);
     }
     DrawShipPicture();
 }
@@ -422,19 +414,19 @@ void DrawTallyIcon(int side, int ship) {
 // Icons below the left board are the player's sunk ships, below the right
 // board the computer's.
 void DrawTallies(bool playerShips, bool computerShips) {
-    for (int k = 1; k <= LastShip; ++k) {
-        if (playerShips && gs.playerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(1, k);
-        if (computerShips && gs.computerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(2, k);
+    for (int k = FirstShip; k <= LastShip; ++k) {
+        if (playerShips && gs.playerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(PlayerSide, k);
+        if (computerShips && gs.computerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(ComputerSide, k);
     }
 }
 
 void MarkDefeatedFleet() {
-    const bool playerWon = gs.turn == 1;
+    const bool playerWon = gs.turn == PlayerSide;
     const int x = playerWon ? 342 : 10;
     MouseHide();
     PutImage(playerWon ? 414 : 6, 403, ImageAt(Pic::EndOfGame), PutPset);
-    DrawBox(x, 39, x + 286, 401, 12);
-    DrawBox(x + 1, 40, x + 285, 400, 12);
+    DrawBox(x, 39, x + 286, 401, HighlightColour);
+    DrawBox(x + 1, 40, x + 285, 400, HighlightColour);
     MouseShow();
     if (playerWon) ShowHighScoreBadge();
 }
@@ -452,7 +444,7 @@ void RestoreBattleScreen() {
         DrawTallies(true, true);
     } else {
         // At game over only the winner's losses stay in view.
-        const bool playerWon = gs.turn == 1;
+        const bool playerWon = gs.turn == PlayerSide;
         DrawTallies(playerWon, !playerWon);
         MarkDefeatedFleet();
     }
@@ -500,7 +492,7 @@ void AnchorItem() {
     }
     Grid& grid = gs.grids[1];
     if (gs.currentItem >= FirstMine) {
-        const int mine = gs.currentItem - 10;
+        const int mine = gs.currentItem - MineItemBase;
         grid[gs.col][gs.row] = gs.currentItem;
         gs.playerMineX[mine] = gs.itemX;
         gs.playerMineY[mine] = gs.itemY;
@@ -537,9 +529,9 @@ void ToggleSweepFrame(int move) {
 
 void SaveScreenForPage() {
     MouseHide();
-    if (gs.screenPhase > 0) {
-        SaveRect(10, 39, 296, 401, LeftSave());
-        SaveRect(342, 39, 628, 401, RightSave());
+    if (gs.screenPhase != TitlePhase) {
+        SaveRect(LeftBoardFrame.left, LeftBoardFrame.top, LeftBoardFrame.right, LeftBoardFrame.bottom, LeftSave());
+        SaveRect(RightBoardFrame.left, RightBoardFrame.top, RightBoardFrame.right, RightBoardFrame.bottom, RightSave());
     } else {
         SaveRect(221, 109, 418, 170, LeftSave());
     }
@@ -550,15 +542,15 @@ void RestoreScreenAfterPage() {
     MouseHide();
     ClearScreen();
     MouseShow();
-    if (gs.screenPhase > 0) {
+    if (gs.screenPhase != TitlePhase) {
         MouseHide();
-        PutImage(10, 39, LeftSave(), PutPset);
-        PutImage(342, 39, RightSave(), PutPset);
+        PutImage(LeftBoardFrame.left, LeftBoardFrame.top, LeftSave(), PutPset);
+        PutImage(RightBoardFrame.left, RightBoardFrame.top, RightSave(), PutPset);
         MouseShow();
         DrawStatusArea();
         if (gs.screenPhase < BattlePhase) DrawPromptText("Place your", 21);
     }
-    if (gs.screenPhase == 0) {
+    if (gs.screenPhase == TitlePhase) {
         ShowTitleScreen();
         MouseHide();
         PutImage(221, 109, LeftSave(), PutPset);

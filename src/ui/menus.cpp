@@ -5,11 +5,11 @@
 #include "combat/help_panel.h"
 #include "combat/score_panel.h"
 #include "combat/ship_moves.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/popup_menu.h"
 
 namespace {
@@ -56,13 +56,13 @@ int AddItem(int count, const std::string& text, i16 mark) {
 // The special moves are offered only before the player's first shot of a
 // turn, while the rule is in force and the ship is unhit.
 bool OfferSubmerge() {
-    return gs.turn == 1 && gs.shotsTaken == 0 && gs.gameOptions.submergeSubmarine == SwitchOn &&
-           gs.playerShipDamage[6] == 0;
+    return gs.turn == PlayerSide && gs.shotsTaken == 0 && gs.gameOptions.submergeSubmarine == SwitchOn &&
+           gs.playerShipDamage[Submarine] == 0;
 }
 
 bool OfferMoveSpy() {
-    return gs.turn == 1 && gs.shotsTaken == 0 && gs.gameOptions.moveSpyShip == SwitchOn &&
-           gs.playerShipDamage[7] == 0;
+    return gs.turn == PlayerSide && gs.shotsTaken == 0 && gs.gameOptions.moveSpyShip == SwitchOn &&
+           gs.playerShipDamage[SpyShip] == 0;
 }
 
 // What the current main menu's item number stands for.
@@ -96,7 +96,7 @@ void ShowHighScorePage() {
 // A special move takes the player's whole turn.
 void EndTurnAfterMove() {
     DrawHelpPanel();
-    gs.turn = 2;
+    gs.turn = ComputerSide;
     gs.shotsTaken = 0;
     DrawScorePanel();
 }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 inline void FreshMachine(const Options& options = Options{}) {

@@ -1,5 +1,4 @@
-// Where the data files are read from, chosen once at start, and where the
-// high-score file lives.
+// Where the data files are read from, chosen once at start.
 #pragma once
 
 #include <filesystem>
@@ -39,9 +38,3 @@ const std::string& DataFolder();
 DataSource DataFolderSource();
 // Forget the choice (tests).
 void ResetDataFolder();
-
-// The high-score file: --scores when given; else, for a game that took its
-// data from its installed folder, DRMVL.SCO in the user's data folder for the
-// game ($XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl), which is made
-// when missing; else DRMVL.SCO in the current directory.
-std::string ScoreFilePath();

@@ -8,15 +8,7 @@
 #include <cstdint>
 #include <string>
 
-using i16 = std::int16_t;
-
-// Cell codes of a Grid.
-constexpr i16 Water = 0;
-constexpr i16 Spent = 9;
-
-// Rule switches: 1 on, 2 off.
-constexpr i16 SwitchOn = 1;
-constexpr i16 SwitchOff = 2;
+#include "core/game_numbers.h"
 
 struct GameOptions {
     i16 islands = SwitchOff;
