@@ -57,20 +57,20 @@ test-build: test-deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: test-build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan test-clang
 	$(MAKE) test-package PACKAGE_WERROR=ON
 
 test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E window_smoke
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E window_smoke
 
 # Release with the other compiler.
 test-clang: test-deps
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_CONFIG)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -E window_smoke
+	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E window_smoke
 
 package: package-deps
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

@@ -99,12 +99,22 @@ for path in /usr/games /usr/share/games/drmvl; do
     grep -qF -- "$path" <<< "$readme" || fail "the README does not name $path"
 done
 
+# Each icon is as large as its folder says.
+if command -v file > /dev/null; then
+    for size in 32 48 64 128 256; do
+        file "$root/usr/share/icons/hicolor/${size}x$size/apps/drmvl.png" | grep -q "PNG image data, $size x $size" ||
+            fail "the ${size}x$size icon is not a $size-pixel PNG"
+    done
+fi
+
 # Validators, when installed.
 if command -v desktop-file-validate > /dev/null; then
     check "desktop-file-validate" "desktop-file-validate $desktop"
 fi
 if command -v appstreamcli > /dev/null; then
     check "appstreamcli validate" "appstreamcli validate --no-net $metainfo > $work/appstream.txt 2>&1 || { cat $work/appstream.txt >&2; false; }"
+    # The metainfo, the desktop entry it launches and the icons, as installed.
+    check "appstreamcli validate-tree" "appstreamcli validate-tree --no-net $root > $work/appstream.txt 2>&1 || { cat $work/appstream.txt >&2; false; }"
 fi
 if command -v lintian > /dev/null; then
     # lintian complains about being run as root, which CI does; that is no finding.
