@@ -15,32 +15,31 @@
 
 namespace {
 
-constexpr std::int32_t Packed(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
-
 // Both score panels bright, so neither side looks as if it were on turn.
 void BrightenBothPanels() {
-    SetPaletteEntry(3, Packed(21, 63, 63));
-    SetPaletteEntry(13, Packed(21, 63, 63));
+    SetPaletteEntry(3, PackedColour(21, 63, 63));
+    SetPaletteEntry(13, PackedColour(21, 63, 63));
 }
 
 // The winner's end-of-game picture and the red frame round the board it fired at.
+void PutWinnerMarks() {
+    const bool playerWon = gs.turn == PlayerSide;
+    const int frameX = playerWon ? RightBoardFrame.left : LeftBoardFrame.left;
+    PutImage(playerWon ? 414 : 6, 403, ImageAt(Pic::EndOfGame), PutPset);
+    DrawBox(frameX, 39, frameX + 286, 401, HighlightColour);
+    DrawBox(frameX + 1, 40, frameX + 285, 400, HighlightColour);
+}
+
+// The marks take the place of the winner's tally below the board.
 void MarkWinner() {
     MouseHide();
-    int pictureX = 0;
-    int frameX = 0;
     if (gs.turn == PlayerSide) {
         FillBox(409, 402, 639, 475, 9);  // covers the player's tally
         DrawCreditBadge();
-        pictureX = 414;
-        frameX = 342;
     } else {
         FillBox(0, 402, 230, 475, 9);
-        pictureX = 6;
-        frameX = 10;
     }
-    PutImage(pictureX, 403, ImageAt(Pic::EndOfGame), PutPset);
-    DrawBox(frameX, 39, frameX + 286, 401, HighlightColour);
-    DrawBox(frameX + 1, 40, frameX + 285, 400, HighlightColour);
+    PutWinnerMarks();
     MouseShow();
 }
 
@@ -59,6 +58,13 @@ void WaitForMenuRequest() {
 }
 
 }  // namespace
+
+void RedrawWinnerMarks() {
+    MouseHide();
+    PutWinnerMarks();
+    MouseShow();
+    if (gs.turn == PlayerSide) ShowHighScoreBadge();
+}
 
 void RevealComputerFleet() {
     MouseHide();

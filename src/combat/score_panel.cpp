@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr std::int32_t Packed(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
-
-constexpr std::int32_t DimCyan = Packed(6, 42, 42);
-constexpr std::int32_t BrightCyan = Packed(21, 63, 63);
+constexpr std::int32_t DimCyan = PackedColour(6, 42, 42);
+constexpr std::int32_t BrightCyan = PackedColour(21, 63, 63);
 
 constexpr int FigureRowY = 27;
 constexpr int PlayerBaseX = 347;

@@ -27,6 +27,10 @@ struct ColourEntry {
 };
 using ColourTable = std::array<ColourEntry, 16>;
 
+// Levels 0..63 as the palette operations take them: red, green, blue bytes from the lowest up.
+constexpr std::int32_t PackedColour(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
+constexpr std::int32_t PackedColour(const ColourEntry& c) { return PackedColour(c.red, c.green, c.blue); }
+
 struct PendingMine {
     i16 col = 0;
     i16 row = 0;

@@ -58,11 +58,6 @@ i16& Component(ColourEntry& entry, int component) {
     return component == 0 ? entry.red : component == 1 ? entry.green : entry.blue;
 }
 
-std::int32_t Packed(const ColourEntry& entry) {
-    return 65536 * static_cast<std::int32_t>(entry.blue) + 256 * static_cast<std::int32_t>(entry.green) +
-           entry.red;
-}
-
 int KnobLeft(int level) { return 85 + 2 * level; }
 
 // Half-way values go to the even neighbour.
@@ -111,11 +106,11 @@ void ApplySelected(const Editor& e) {
     entry.red = static_cast<i16>(e.levels[0]);
     entry.green = static_cast<i16>(e.levels[1]);
     entry.blue = static_cast<i16>(e.levels[2]);
-    SetPaletteEntry(e.selectedColour, Packed(entry));
+    SetPaletteEntry(e.selectedColour, PackedColour(entry));
 }
 
 void ApplyAll(const Editor& e) {
-    for (int k = 0; k < 16; ++k) SetPaletteEntry(k, Packed(e.workingColours[k]));
+    for (int k = 0; k < 16; ++k) SetPaletteEntry(k, PackedColour(e.workingColours[k]));
 }
 
 void LoadLevels(Editor& e) {

@@ -11,17 +11,14 @@
 #include "combat/help_panel.h"
 #include "combat/mines.h"
 #include "combat/player_shot.h"
-#include "combat/score_panel.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
 #include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
-#include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menus.h"
 #include "core/mouse.h"
-#include "ui/title_screen.h"
 
 namespace {
 
@@ -60,13 +57,6 @@ const ItemRanges& RangesOf(int item) {
     }
 }
 
-std::string ItemName(int item) {
-    static const char* const names[9] = {"",          "Aircraft Carrier", "Drumvallor", "Destroyer",  "Cruiser",
-                                         "Mine Sweeper", "Submarine",     "Spy Ship",   "Patrol Boat"};
-    if (item >= FirstShip && item <= LastShip) return names[item];
-    return "Mines";
-}
-
 // ---- Drawing of the item being moved ------------------------------------------
 
 std::span<std::uint8_t> Background() { return {gs.objectBackground.data(), gs.objectBackground.size()}; }
@@ -86,16 +76,6 @@ void SaveBackground() {
 void SaveAndDrawItem() {
     SaveBackground();
     DrawShipPicture();
-}
-
-// The prompt line at the top left: "BOLD", pitch 9, a shadowed white text.
-void DrawPromptText(const std::string& text, int x) {
-    MouseHide();
-    SelectFont("BOLD");
-    DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
-    DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
-    DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
-    MouseShow();
 }
 
 void DrawItemPrompt(int item) {
@@ -393,68 +373,24 @@ bool PlacementPass() {
     return over;
 }
 
-// ---- The play screen around a full-screen page --------------------------------------
-
-std::span<std::uint8_t> LeftSave() { return {gs.leftScreenSave.data(), gs.leftScreenSave.size()}; }
-std::span<std::uint8_t> RightSave() { return {gs.rightScreenSave.data(), gs.rightScreenSave.size()}; }
-
-void DrawTallyIcon(int side, int ship) {
-    gs.currentItem = static_cast<i16>(ship);
-    gs.itemY = 402;
-    if (ship == AircraftCarrier) {
-        gs.orientation = 2;
-        gs.itemX = side == PlayerSide ? 135 : 545;
-    } else {
-        gs.orientation = 1;
-        gs.itemX = static_cast<i16>(side == PlayerSide ? 19 * ship - 36 : 19 * ship + 373);
-    }
-    DrawShipPicture();
-}
-
-// Icons below the left board are the player's sunk ships, below the right
-// board the computer's.
-void DrawTallies(bool playerShips, bool computerShips) {
-    for (int k = FirstShip; k <= LastShip; ++k) {
-        if (playerShips && gs.playerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(PlayerSide, k);
-        if (computerShips && gs.computerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(ComputerSide, k);
-    }
-}
-
-void MarkDefeatedFleet() {
-    const bool playerWon = gs.turn == PlayerSide;
-    const int x = playerWon ? 342 : 10;
-    MouseHide();
-    PutImage(playerWon ? 414 : 6, 403, ImageAt(Pic::EndOfGame), PutPset);
-    DrawBox(x, 39, x + 286, 401, HighlightColour);
-    DrawBox(x + 1, 40, x + 285, 400, HighlightColour);
-    MouseShow();
-    if (playerWon) ShowHighScoreBadge();
-}
-
-void RestoreBattleScreen() {
-    DrawScoreHeadings();
-    for (auto& side : gs.panelCache) side.fill(300);
-    gs.turn = static_cast<i16>(3 - gs.turn);
-    DrawScorePanel();
-    gs.turn = static_cast<i16>(3 - gs.turn);
-    DrawScorePanel();
-
-    const i16 item = gs.currentItem, x = gs.itemX, y = gs.itemY, orientation = gs.orientation;
-    if (gs.screenPhase == BattlePhase) {
-        DrawTallies(true, true);
-    } else {
-        // At game over only the winner's losses stay in view.
-        const bool playerWon = gs.turn == PlayerSide;
-        DrawTallies(playerWon, !playerWon);
-        MarkDefeatedFleet();
-    }
-    gs.currentItem = item;
-    gs.itemX = x;
-    gs.itemY = y;
-    gs.orientation = orientation;
-}
-
 }  // namespace
+
+std::string ItemName(int item) {
+    static const char* const names[9] = {"",          "Aircraft Carrier", "Drumvallor", "Destroyer",  "Cruiser",
+                                         "Mine Sweeper", "Submarine",     "Spy Ship",   "Patrol Boat"};
+    if (item >= FirstShip && item <= LastShip) return names[item];
+    return "Mines";
+}
+
+// The prompt line at the top left: "BOLD", pitch 9, a shadowed white text.
+void DrawPromptText(const std::string& text, int x) {
+    MouseHide();
+    SelectFont("BOLD");
+    DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
+    DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
+    DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
+    MouseShow();
+}
 
 void SetItemRange() {
     const ItemRanges& ranges = RangesOf(gs.currentItem);
@@ -524,40 +460,5 @@ void ToggleSweepFrame(int move) {
         gs.sweepFrameX = gs.itemX;
         gs.sweepFrameY = gs.itemY;
         putFrame();
-    }
-}
-
-void SaveScreenForPage() {
-    MouseHide();
-    if (gs.screenPhase != TitlePhase) {
-        SaveRect(LeftBoardFrame.left, LeftBoardFrame.top, LeftBoardFrame.right, LeftBoardFrame.bottom, LeftSave());
-        SaveRect(RightBoardFrame.left, RightBoardFrame.top, RightBoardFrame.right, RightBoardFrame.bottom, RightSave());
-    } else {
-        SaveRect(221, 109, 418, 170, LeftSave());
-    }
-    MouseShow();
-}
-
-void RestoreScreenAfterPage() {
-    MouseHide();
-    ClearScreen();
-    MouseShow();
-    if (gs.screenPhase != TitlePhase) {
-        MouseHide();
-        PutImage(LeftBoardFrame.left, LeftBoardFrame.top, LeftSave(), PutPset);
-        PutImage(RightBoardFrame.left, RightBoardFrame.top, RightSave(), PutPset);
-        MouseShow();
-        DrawStatusArea();
-        if (gs.screenPhase < BattlePhase) DrawPromptText("Place your", 21);
-    }
-    if (gs.screenPhase == TitlePhase) {
-        ShowTitleScreen();
-        MouseHide();
-        PutImage(221, 109, LeftSave(), PutPset);
-        MouseShow();
-    } else if (gs.screenPhase < BattlePhase) {
-        DrawPromptText(ItemName(gs.screenPhase) + "...", 120);
-    } else if (gs.screenPhase == BattlePhase || gs.screenPhase == GameOverPhase) {
-        RestoreBattleScreen();
     }
 }

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "combat/help_panel.h"
-#include "combat/score_panel.h"
-#include "combat/ship_moves.h"
 #include "core/game_state.h"
 #include "platform/machine.h"
-#include "scores/high_score_screen.h"
-#include "setup/player_placement.h"
 #include "core/mouse.h"
+#include "ui/menu_actions.h"
 #include "ui/popup_menu.h"
 
 namespace {
@@ -80,27 +76,6 @@ Choice ChoiceOf(MenuMoment moment, int result, int count) {
     return Choice::Other;
 }
 
-void ShowHighScorePage() {
-    const i16 rememberedX = gs.mouseX;
-    const i16 rememberedY = gs.mouseY;
-    MouseHide();
-    SaveScreenForPage();
-    ShowHighScores();
-    RestoreScreenAfterPage();
-    WaitMouseRelease();
-    MouseShow();
-    gs.mouseX = rememberedX;
-    gs.mouseY = rememberedY;
-}
-
-// A special move takes the player's whole turn.
-void EndTurnAfterMove() {
-    DrawHelpPanel();
-    gs.turn = ComputerSide;
-    gs.shotsTaken = 0;
-    DrawScorePanel();
-}
-
 }  // namespace
 
 int BuildMainMenu(MenuMoment moment) {
@@ -158,7 +133,7 @@ bool RunMainMenu(MenuMoment moment) {
             RunGameOptionsMenu(moment);
             break;
         case Choice::HighScores:
-            ShowHighScorePage();
+            TheMenuActions().showHighScorePage();
             break;
         case Choice::NewGame:
             gs.restartRequested = 1;
@@ -168,12 +143,10 @@ bool RunMainMenu(MenuMoment moment) {
         case Choice::Continue:
             return false;
         case Choice::Submerge:
-            SubmergeSubmarine();
-            EndTurnAfterMove();
+            TheMenuActions().submergeSubmarine();
             return false;
         case Choice::MoveSpy:
-            MoveSpyShip();
-            EndTurnAfterMove();
+            TheMenuActions().moveSpyShip();
             return false;
         case Choice::None:
         case Choice::Other:

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "dialogs/setcolrs.h"
-#include "dialogs/setmouse.h"
 #include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
+#include "ui/menu_actions.h"
 #include "ui/menus.h"
 #include "core/mouse.h"
 #include "ui/newyesno.h"
@@ -172,12 +171,12 @@ bool ActOnItem(const MenuBox& m, int k) {
         break;
     }
     case MarkColours:
-        EditColors(162, 20);
+        TheMenuActions().editColours(162, 20);
         ConfineToList(m);
         break;
     case MarkMouse: {
         const int x = m.left - 16 > 439 ? 439 : m.left - 16;
-        EditMouseSensitivity(x, dialogY, gs.mouseSensitivity);
+        TheMenuActions().editMouseSensitivity(x, dialogY, gs.mouseSensitivity);
         ConfineToList(m);
         break;
     }

@@ -10,6 +10,7 @@
 #include "combat/help_panel.h"
 #include "combat/score_panel.h"
 #include "core/image_bank.h"
+#include "flow/play_screen.h"
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "flow/turn_loop.h"

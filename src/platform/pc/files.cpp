@@ -14,6 +14,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc/pc_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,7 @@ constexpr const char* DataFileNames[] = {"DRMVL.IMG", "DRMVL.SH1", "DRMVL.SH2", 
 constexpr const char* ScoreFileName = "DRMVL.SCO";
 constexpr std::size_t HeaderSize = 7;
 
-std::optional<DataChoice> chosen;
+std::optional<DataChoice>& Chosen() { return TheMachine().files.dataFolder; }
 
 bool HoldsDataFiles(const fs::path& folder) {
     std::error_code error;
@@ -89,21 +90,22 @@ DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOpt
 
 std::string ChooseDataFolder(const std::string& dataOption) { return ChooseData(dataOption).folder; }
 
-void SetDataFolder(const DataChoice& choice) { chosen = choice; }
+void SetDataFolder(const DataChoice& choice) { Chosen() = choice; }
 
-void SetDataFolder(const std::string& folder) { chosen = DataChoice{folder, DataSource::Option}; }
+void SetDataFolder(const std::string& folder) { Chosen() = DataChoice{folder, DataSource::Option}; }
 
 const std::string& DataFolder() {
+    std::optional<DataChoice>& chosen = Chosen();
     if (!chosen) chosen = ChooseData(TheOptions().dataDir);
     return chosen->folder;
 }
 
 DataSource DataFolderSource() {
     DataFolder();
-    return chosen->source;
+    return Chosen()->source;
 }
 
-void ResetDataFolder() { chosen.reset(); }
+void ResetDataFolder() { Chosen().reset(); }
 
 std::string ScoreFilePath() {
     if (!TheOptions().scoresFile.empty()) return TheOptions().scoresFile;

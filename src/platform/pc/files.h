@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Where the data folder was found.
@@ -16,6 +17,11 @@ enum class DataSource {
 struct DataChoice {
     std::string folder;
     DataSource source = DataSource::Option;
+};
+
+// The machine's choice of data folder, held by the Machine.
+struct FilesState {
+    std::optional<DataChoice> dataFolder;
 };
 
 // The installed data folder relative to the program's folder, as configured
@@ -36,5 +42,5 @@ void SetDataFolder(const std::string& folder);  // as if given by --data
 // The folder in use; chosen from TheOptions() on first use if none was set.
 const std::string& DataFolder();
 DataSource DataFolderSource();
-// Forget the choice (tests).
+// Forget the choice.
 void ResetDataFolder();
