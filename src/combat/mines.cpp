@@ -4,9 +4,9 @@
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ Move SweepMoveAfter(int step, bool vertical) {
 }  // namespace
 
 void LayComputerMines() {
-    gs.side = 2;
+    gs.side = ComputerSide;
     gs.originX = 344;
     gs.originY = 41;
     gs.maxX = 610;
