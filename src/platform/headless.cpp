@@ -11,7 +11,7 @@
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "platform/random.h"
-#include "platform/script.h"
+#include "platform/automation/script.h"
 #include "platform/text_screen.h"
 #include "platform/video_mode.h"
 

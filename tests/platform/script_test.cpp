@@ -12,7 +12,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/headless.h"
-#include "platform/script.h"
+#include "platform/automation/script.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"

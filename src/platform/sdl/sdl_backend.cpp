@@ -20,7 +20,7 @@
 #include "platform/framebuffer.h"
 #include "platform/headless.h"
 #include "platform/palette.h"
-#include "platform/script.h"
+#include "platform/automation/script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"

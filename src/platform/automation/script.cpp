@@ -1,4 +1,4 @@
-#include "platform/script.h"
+#include "platform/automation/script.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "platform/devices.h"
 #include "platform/mouse_reads.h"
-#include "platform/screen_capture.h"
+#include "platform/automation/screen_capture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/screen_capture.h"
+#include "platform/automation/screen_capture.h"
 
 #include "platform/machine.h"
 #include "platform/palette.h"
