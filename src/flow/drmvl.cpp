@@ -2,6 +2,7 @@
 // then runs the game, which ends only through EndProgram.
 #include "flow/startup.h"
 #include "flow/state_json.h"
+#include "platform/automation/automation.h"
 #include "platform/backend.h"
 #include "platform/devices.h"
 #include "platform/files.h"
@@ -12,7 +13,11 @@
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
-    InstallBackend(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options));
+    static const std::unique_ptr<Backend> machine =
+        WithAutomation(options.headless ? CreateHeadlessBackend(options)
+                                        : std::unique_ptr<Backend>(CreateSdlBackend(options)),
+                       options);
+    InstallBackend(machine.get());
     SetDataFolder(ChooseDataFolder(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

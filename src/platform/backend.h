@@ -7,6 +7,14 @@
 
 enum class PollKind { Keyboard, Mouse, Clock };
 
+// Told of what the host does besides input.
+class BackendListener {
+public:
+    virtual ~BackendListener() = default;
+    // The window's own screenshot key saved the screen in this file.
+    virtual void HostScreenshotSaved(const std::string& file) = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -39,6 +47,11 @@ public:
     virtual void HoldTextScreen() = 0;
 
     [[noreturn]] virtual void Exit(int status) = 0;
+
+    void SetListener(BackendListener* listener) { listener_ = listener; }
+
+protected:
+    BackendListener* listener_ = nullptr;
 };
 
 // The backend in use; set once at start.

@@ -2,16 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "platform/automation/automation.h"
 #include "platform/devices.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "platform/random.h"
-#include "platform/automation/script.h"
 #include "platform/text_screen.h"
 #include "platform/video_mode.h"
 
@@ -22,39 +21,15 @@ constexpr const char* StartDay = "07-04-1991";
 constexpr double PollStep = 0.001;
 constexpr int SoundRate = 44100;
 
-// What the speaker reports; shared with the speaker's callbacks so they stay
-// valid whichever backend is alive.
-struct SoundRecord {
-    std::vector<SoundEvent> events;
-    std::size_t reported = 0;  // events already written by a sound command
-    std::int64_t samples = 0;
-};
-
-std::string Compact(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
 class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(const Options& options)
-        : noVga_(options.noVga), noMouse_(options.noMouse), sound_(std::make_shared<SoundRecord>()) {
-        std::shared_ptr<SoundRecord> record = sound_;
-        TheSpeaker().SetLog([record](const SoundEvent& event) { record->events.push_back(event); });
-        TheSpeaker().SetSink([record](const ToneCommand& command) { record->samples += command.samples; },
-                             SoundRate);
-        if (!options.script.empty()) SetScript(OpenScriptSource(options.script));
+        : noVga_(options.noVga), noMouse_(options.noMouse), samples_(std::make_shared<std::int64_t>(0)) {
+        std::shared_ptr<std::int64_t> samples = samples_;
+        TheSpeaker().SetSink([samples](const ToneCommand& command) { *samples += command.samples; }, SoundRate);
     }
 
-    void SetScript(std::unique_ptr<std::istream> source) {
-        ScriptRunner::Hooks hooks;
-        hooks.soundReport = [this] { return SoundReport(); };
-        hooks.exit = [this](int status) { Exit(status); };
-        script_ = std::make_unique<ScriptRunner>(std::move(source), hooks);
-    }
-
-    const SoundRecord& Sound() const { return *sound_; }
+    std::int64_t Samples() const { return *samples_; }
 
     bool OpenDisplay() override { return !noVga_; }
     bool MouseDriverInstalled() override { return !noMouse_; }
@@ -62,10 +37,7 @@ public:
     double StartSecondsSinceMidnight() override { return StartSeconds; }
     std::string StartDate() override { return StartDay; }
 
-    void Poll(PollKind kind) override {
-        now_ += PollStep;
-        if (script_) script_->OnInputPoll(kind, now_);
-    }
+    void Poll(PollKind) override { now_ += PollStep; }
 
     void WaitUntil(double t) override {
         if (t > now_) now_ = t;
@@ -82,46 +54,35 @@ public:
     }
 
 private:
-    std::string SoundReport() {
-        std::vector<SoundEvent> fresh(sound_->events.begin() + static_cast<std::ptrdiff_t>(sound_->reported),
-                                      sound_->events.end());
-        sound_->reported = sound_->events.size();
-        return FormatSoundEvents(fresh);
-    }
-
     bool noVga_, noMouse_;
     double now_ = 0;
-    std::shared_ptr<SoundRecord> sound_;
-    std::unique_ptr<ScriptRunner> script_;
+    // Shared with the speaker's sink, so it stays valid whichever backend is alive.
+    std::shared_ptr<std::int64_t> samples_;
 };
 
 // The headless machine made on behalf of TheBackend() or ResetMachine().
-std::unique_ptr<HeadlessBackend> owned;
+std::unique_ptr<Backend> owned;
 
 void InstallOwned(const Options& options) {
     // Made before the old one goes, so the speaker never holds a stale callback.
-    auto fresh = std::make_unique<HeadlessBackend>(options);
+    auto fresh = WithAutomation(CreateHeadlessBackend(options), options, AutomatedRun::Test);
     InstallBackend(fresh.get());
     owned = std::move(fresh);
 }
 
-HeadlessBackend& Installed() {
-    auto* headless = dynamic_cast<HeadlessBackend*>(&TheBackend());
-    if (!headless) {
+Automation& Installed() {
+    auto* automation = dynamic_cast<Automation*>(&TheBackend());
+    if (!automation || !dynamic_cast<HeadlessBackend*>(&automation->Inner())) {
         std::fputs("drmvl: the installed backend is not the headless machine\n", stderr);
         std::abort();
     }
-    return *headless;
+    return *automation;
 }
 
 }  // namespace
 
-Backend* CreateHeadlessBackend(const Options& options) {
-    auto* backend = new HeadlessBackend(options);
-    // Nothing would ever come to read: a run without a script ends as an
-    // empty script does, instead of spinning on its virtual clock for ever.
-    if (options.script.empty()) backend->SetScript(std::make_unique<std::istringstream>(""));
-    return backend;
+std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options) {
+    return std::make_unique<HeadlessBackend>(options);
 }
 
 void InstallDefaultHeadlessBackend() { InstallOwned(Options{}); }
@@ -134,6 +95,7 @@ void ResetMachine(const Options& options) {
     TheKeyboard().Clear();
     TheMouse().Reset();
     TheMouse().SetButtons(0);
+    TheMouse().SetScriptButtons(0);
     TheSpeaker() = Speaker{};
     ResetRandom();
     InstallOwned(options);
@@ -143,18 +105,7 @@ void HeadlessSetScript(const std::string& text) {
     Installed().SetScript(std::make_unique<std::istringstream>(text));
 }
 
-const std::vector<SoundEvent>& HeadlessSoundEvents() { return Installed().Sound().events; }
-std::int64_t HeadlessSampleCount() { return Installed().Sound().samples; }
-
-std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
-    std::string text;
-    for (const SoundEvent& event : events) {
-        switch (event.kind) {
-            case SoundEvent::Tone: text += "tone " + Compact(event.frequency) + " " + Compact(event.ticks); break;
-            case SoundEvent::Bell: text += "bell"; break;
-            case SoundEvent::Beep: text += "beep"; break;
-        }
-        text += '\n';
-    }
-    return text;
+const std::vector<SoundEvent>& HeadlessSoundEvents() { return Installed().Sounds().Unreported(); }
+std::int64_t HeadlessSampleCount() {
+    return dynamic_cast<HeadlessBackend&>(Installed().Inner()).Samples();
 }

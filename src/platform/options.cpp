@@ -40,13 +40,14 @@ std::string UsageText() {
            "  --seed N        seed the random generator with N\n"
            "  --script FILE   input script ('-' reads standard input); headless without\n"
            "                  a script ends (status 0) at the game's first read of input\n"
+           "  --record FILE   write the run as a script that plays it again\n"
            "  --data DIR      folder of the data files\n"
            "  --scale N       window pixels per screen pixel, 1 to 8 (default 2 when\n"
            "                  the desktop has room for it, else 1)\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
-           "  --no-vga        headless: behave as if there were no VGA adapter\n"
-           "  --no-mouse      headless: behave as if there were no mouse driver\n"
+           "  --no-vga        behave as if there were no VGA adapter\n"
+           "  --no-mouse      behave as if there were no mouse driver\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
 }
@@ -60,10 +61,12 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint32_t>(NumberAfter(i, argc, argv, 0, 4294967295L));
+            options.seed = static_cast<double>(NumberAfter(i, argc, argv, 0, 4294967295L));
             options.seedGiven = true;
         } else if (arg == "--script") {
             options.script = TextAfter(i, argc, argv);
+        } else if (arg == "--record") {
+            options.record = TextAfter(i, argc, argv);
         } else if (arg == "--data") {
             options.dataDir = TextAfter(i, argc, argv);
         } else if (arg == "--scale") {
@@ -101,4 +104,4 @@ int WindowScale(int givenScale, int desktopWidth, int desktopHeight) {
 const Options& TheOptions() { return current; }
 void SetOptions(const Options& options) { current = options; }
 bool SeedGiven() { return current.seedGiven; }
-std::uint32_t GivenSeed() { return current.seed; }
+double GivenSeed() { return current.seed; }

@@ -9,14 +9,15 @@
 struct Options {
     bool headless = false;
     bool seedGiven = false;
-    std::uint32_t seed = 0;
-    std::string script;   // headless input; "-" is standard input, "" none
+    double seed = 0;      // --seed, or a script's seed line
+    std::string script;   // input script; "-" is standard input, "" none
+    std::string record;   // where the run is recorded as a script; "" not at all
     std::string dataDir;  // "" lets the data folder be found
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100
-    bool noVga = false;   // headless: report no VGA adapter
-    bool noMouse = false; // headless: report no mouse driver
+    bool noVga = false;   // report no VGA adapter
+    bool noMouse = false; // report no mouse driver
     std::vector<std::string> gameWords;
 };
 
@@ -35,4 +36,4 @@ const Options& TheOptions();
 void SetOptions(const Options& options);
 
 bool SeedGiven();
-std::uint32_t GivenSeed();
+double GivenSeed();

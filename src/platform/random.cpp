@@ -11,10 +11,14 @@ namespace {
 constexpr std::uint32_t Modulus = 1u << 24;
 constexpr std::uint32_t InitialState = 0x50000;
 std::uint32_t state = InitialState;
+bool seeded = false;
+double lastSeed = 0;
 
 }  // namespace
 
 void SeedRandom(double seed) {
+    seeded = true;
+    lastSeed = seed;
     // The seed's single-precision bit pattern folded to 24 bits: every real
     // seed picks a state, and the same seed always the same one.
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(seed));
@@ -26,4 +30,12 @@ double Random() {
     return static_cast<double>(state) / Modulus;
 }
 
-void ResetRandom() { state = InitialState; }
+void ResetRandom() {
+    state = InitialState;
+    seeded = false;
+}
+
+bool LastSeed(double& seed) {
+    seed = lastSeed;
+    return seeded;
+}

@@ -31,6 +31,7 @@ struct SoundEvent {
     enum Kind { Tone, Bell, Beep } kind = Tone;
     double frequency = 0;  // hertz, as requested
     double ticks = 0;      // clock ticks
+    double start = 0;      // machine seconds at which it begins to sound
 };
 
 // Renders a command stream into signed 16-bit mono samples; the phase of the

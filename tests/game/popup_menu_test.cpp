@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/sound_log.h"
 #include "flow/game_state.h"
 #include "platform/devices.h"
 #include "platform/headless.h"

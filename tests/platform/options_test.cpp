@@ -39,7 +39,7 @@ TEST(Options, EachOptionSetsItsField) {
                              "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.seedGiven);
-    EXPECT_EQ(o.seed, 4242u);
+    EXPECT_EQ(o.seed, 4242);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.scale, 3);
@@ -50,7 +50,7 @@ TEST(Options, EachOptionSetsItsField) {
 
     SetOptions(o);
     EXPECT_TRUE(SeedGiven());
-    EXPECT_EQ(GivenSeed(), 4242u);
+    EXPECT_EQ(GivenSeed(), 4242);
     SetOptions(Options{});
     EXPECT_FALSE(SeedGiven());
 }
@@ -59,7 +59,7 @@ TEST(Options, WordsWithoutDashesAreTheGamesCommandLine) {
     EXPECT_EQ(Parse({"q"}).gameWords, (std::vector<std::string>{"q"}));
     EXPECT_EQ(Parse({"--headless", "  q", "--seed", "7", "more"}).gameWords, (std::vector<std::string>{"  q", "more"}));
     EXPECT_EQ(Parse({"-x"}).gameWords, (std::vector<std::string>{"-x"}));
-    EXPECT_EQ(Parse({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(Parse({"--seed", "0"}).seed, 0);
     EXPECT_EQ(Parse({"--volume", "100"}).volume, 100);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/devices.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/script.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
@@ -240,10 +241,14 @@ TEST_F(ScriptTest, OutputCommandsShowWhatThePreviousInputLedTo) {
     EXPECT_EQ(png.IndexAt(5, 5), 6);
     EXPECT_EQ(png.ColourAt(5, 5), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(png.IndexAt(10, 10), 0);
-    EXPECT_EQ(folder.Read("state.json"), std::vector<std::uint8_t>({'{', '"', 't', 'u', 'r', 'n', '"', ':', '6', '}', '\n'}));
+    // The game's fields as its writer made them, the machine's after them.
+    const std::vector<std::uint8_t> stateBytes = folder.Read("state.json");
+    const std::string state(stateBytes.begin(), stateBytes.end());
+    EXPECT_TRUE(state.starts_with("{\"turn\":6,\"clock\":")) << state;
+    EXPECT_TRUE(state.ends_with("}}\n")) << state;
     const std::vector<std::uint8_t> sound = folder.Read("sound.txt");
     EXPECT_EQ(std::string(sound.begin(), sound.end()), "tone 80 0.3\nbeep\nbell\ntone 1193.5 0.05\n");
-    EXPECT_EQ(HeadlessSoundEvents().size(), 4u);
+    EXPECT_TRUE(HeadlessSoundEvents().empty()) << "reported sounds are let go";
     EXPECT_GT(HeadlessSampleCount(), 44100 * 0.3 / 18.2);
 
     PlayTone(440, 1);
@@ -321,18 +326,20 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     TempFolder folder;
     folder.WriteText("script.txt", "key q\nquit\n");
     Options options;
+    options.headless = true;
     options.script = folder.File("script.txt");
     EXPECT_EXIT(
         {
             FreshMachine();
-            InstallBackend(CreateHeadlessBackend(options));
+            static const std::unique_ptr<Backend> machine = WithAutomation(CreateHeadlessBackend(options), options);
+            InstallBackend(machine.get());
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(InstallBackend(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(WithAutomation(CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {

@@ -1,0 +1,164 @@
+#include "platform/automation/automation.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "platform/automation/platform_state.h"
+#include "platform/automation/screen_capture.h"
+#include "platform/clock.h"
+#include "platform/devices.h"
+
+Automation::Automation(std::unique_ptr<Backend> inner, const Options& options, AutomatedRun run)
+    : inner_(std::move(inner)), headless_(options.headless || run == AutomatedRun::Test) {
+    inner_->SetListener(this);
+    // Headless, every sound is kept for the tests and the `sound` command;
+    // a window keeps them only for a script.
+    if (headless_) TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.Add(event); });
+    // Nothing would ever come to read: a headless run without a script ends
+    // as an empty script does, instead of spinning on its virtual clock for ever.
+    if (headless_ && options.script.empty() && run == AutomatedRun::Program)
+        SetScript(std::make_unique<std::istringstream>(""));
+    if (!options.script.empty()) SetScript(OpenScriptSource(options.script));
+    if (!options.record.empty()) {
+        recorder_ = Recorder::Create(options.record, Origin(), StartDate());
+        if (!recorder_) {
+            std::fprintf(stderr, "drmvl: cannot write the recording %s: %s\n", options.record.c_str(),
+                         std::strerror(errno));
+            std::exit(2);
+        }
+    }
+}
+
+void Automation::SetScript(std::unique_ptr<std::istream> source) {
+    ScriptRunner::Hooks hooks;
+    hooks.output = [this](const ScriptCommand& command) { Output(command); };
+    hooks.exit = [this](int status) { Exit(status); };
+    hooks.scriptButtons = [](int held, int released) {
+        MouseDriver& mouse = TheMouse();
+        mouse.SetButtons(mouse.HostButtons() & ~released);
+        mouse.SetScriptButtons(held);
+    };
+    if (!headless_) {
+        hooks.ended = [this] {
+            TheSpeaker().SetLog(nullptr);
+            sounds_ = SoundLog{};
+            TheMouse().SetScriptButtons(0);
+        };
+    }
+    script_ = std::make_unique<ScriptRunner>(std::move(source), hooks);
+    script_->SetClockOrigin(Origin());
+    TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.Add(event); });
+    if (script_->HasSeed()) {
+        Options options = TheOptions();
+        options.seedGiven = true;
+        options.seed = script_->Seed();
+        SetOptions(options);
+    }
+}
+
+// Headless, a script's clock line sets the machine's start; a window keeps
+// the real time of day and takes the line only for the script's own times.
+double Automation::StartSecondsSinceMidnight() {
+    if (headless_ && script_ && script_->HasClock()) return script_->ClockStart();
+    return inner_->StartSecondsSinceMidnight();
+}
+
+std::string Automation::StartDate() {
+    if (headless_ && script_ && script_->HasClock()) return script_->ClockDate();
+    return inner_->StartDate();
+}
+
+double Automation::Origin() {
+    return script_ && script_->HasClock() ? script_->ClockStart() : StartSecondsSinceMidnight();
+}
+
+double Automation::ScriptNow() { return Origin() + inner_->Now(); }
+
+Automation::MouseLook Automation::LookNow() {
+    const MouseDriver& mouse = TheMouse();
+    return {mouse.X(), mouse.Y(), mouse.Buttons()};
+}
+
+void Automation::Poll(PollKind kind) {
+    const MouseLook before = LookNow();
+    inner_->Poll(kind);
+    if (script_) script_->OnPoll(kind, inner_->Now());
+    mouseChanged_ |= !(LookNow() == before);
+    if (recorder_) recorder_->OnPoll(kind, ScriptNow(), mouseChanged_);
+    if (kind == PollKind::Mouse) mouseChanged_ = false;
+}
+
+// A long wait (a tone, the music) stops at each moment a script's timed
+// output command names, so that it sees the screen of that moment.
+void Automation::WaitUntil(double t) {
+    const MouseLook before = LookNow();
+    while (script_) {
+        const double next = script_->NextTimedOutput();
+        if (next < 0 || next >= t) break;
+        inner_->WaitUntil(next);
+        script_->OnPoll(PollKind::Clock, inner_->Now());
+        if (script_->NextTimedOutput() == next) break;  // held behind an input not yet taken
+    }
+    inner_->WaitUntil(t);
+    mouseChanged_ |= !(LookNow() == before);
+}
+
+void Automation::HoldTextScreen() {
+    if (script_) script_->OnTextScreenHeld(inner_->Now());
+    inner_->HoldTextScreen();
+}
+
+void Automation::Exit(int status) {
+    recorder_.reset();
+    inner_->Exit(status);
+    std::exit(status);  // Exit never returns
+}
+
+void Automation::HostScreenshotSaved(const std::string& file) {
+    if (!recorder_) return;
+    const std::string json = file.substr(0, file.find_last_of('.')) + ".json";
+    ScriptCommand state;
+    state.kind = ScriptCommand::State;
+    state.path = json;
+    Output(state);
+    recorder_->HostScreenshot(ScriptNow(), file, json);
+}
+
+std::string Automation::StateLine() {
+    return WithPlatformFields(WriteState(), ClockReading(StartSecondsSinceMidnight() + inner_->Now()), TheMouse()) +
+           "\n";
+}
+
+void Automation::Output(const ScriptCommand& command) {
+    switch (command.kind) {
+        case ScriptCommand::Screenshot:
+            if (!WriteScreenshot(command.path, command.withPointer))
+                std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", command.line, command.path.c_str());
+            break;
+        case ScriptCommand::State: WriteOutput(command, StateLine()); break;
+        case ScriptCommand::Sound:
+            WriteOutput(command, sounds_.Report(command.timed, Origin()));
+            break;
+        default: break;
+    }
+}
+
+void Automation::WriteOutput(const ScriptCommand& command, const std::string& text) {
+    if (command.path == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    std::FILE* file = std::fopen(command.path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr) written = std::fclose(file) == 0 && written;
+    if (!written) std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", command.line, command.path.c_str());
+}
+
+std::unique_ptr<Backend> WithAutomation(std::unique_ptr<Backend> inner, const Options& options, AutomatedRun run) {
+    return std::make_unique<Automation>(std::move(inner), options, run);
+}

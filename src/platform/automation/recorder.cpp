@@ -1,0 +1,47 @@
+#include "platform/automation/recorder.h"
+
+#include "platform/automation/script.h"
+#include "platform/devices.h"
+#include "platform/random.h"
+
+std::unique_ptr<Recorder> Recorder::Create(const std::string& path, double clockStart, const std::string& date) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return nullptr;
+    return std::unique_ptr<Recorder>(new Recorder(file, clockStart, date));
+}
+
+Recorder::~Recorder() { std::fclose(file_); }
+
+// Written at the first read of input, when the game has seeded its generator.
+void Recorder::Header() {
+    headerWritten_ = true;
+    std::fputs("# DRUMVALLOR recording: drmvl --headless --script FILE plays it again\n", file_);
+    double seed = 0;
+    if (LastSeed(seed)) std::fprintf(file_, "seed %.17g\n", seed);
+    std::fprintf(file_, "clock %.6f %s\n", clockStart_, date_.c_str());
+}
+
+// Each line goes out at once, so a run that is killed leaves its recording.
+void Recorder::Line(double now, const std::string& command) {
+    if (!headerWritten_) Header();
+    std::fprintf(file_, "at %.6f %s\n", now, command.c_str());
+    std::fflush(file_);
+}
+
+void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
+    if (kind == PollKind::Keyboard && !TheKeyboard().Empty()) {
+        Line(now, "key " + KeyWord(TheKeyboard().Front()));
+    } else if (kind == PollKind::Mouse && mouseChanged) {
+        const MouseDriver& mouse = TheMouse();
+        Line(now, "mouse " + std::to_string(mouse.X()) + " " + std::to_string(mouse.Y()) + " " +
+                      ButtonsWord(mouse.Buttons()));
+    } else if (!headerWritten_ && kind != PollKind::Clock) {
+        Header();
+        std::fflush(file_);
+    }
+}
+
+void Recorder::HostScreenshot(double now, const std::string& png, const std::string& json) {
+    Line(now, "screenshot " + png);
+    Line(now, "state " + json);
+}
