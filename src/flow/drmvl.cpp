@@ -4,9 +4,9 @@
 #include "flow/state_json.h"
 #include "platform/automation/automation.h"
 #include "platform/backend.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_backend.h"
 

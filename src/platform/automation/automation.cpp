@@ -9,8 +9,8 @@
 
 #include "platform/automation/platform_state.h"
 #include "platform/automation/screen_capture.h"
-#include "platform/clock.h"
-#include "platform/devices.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/devices.h"
 
 Automation::Automation(std::unique_ptr<Backend> inner, const Options& options, AutomatedRun run)
     : inner_(std::move(inner)), headless_(options.headless || run == AutomatedRun::Test) {

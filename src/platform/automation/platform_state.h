@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/mouse_driver.h"
+#include "platform/pc/mouse_driver.h"
 
 // The name of a pointer shape: "arrow" (the menu pointer), "sight" (the
 // target sight), "driver" (the driver's own, before the game sets one) or

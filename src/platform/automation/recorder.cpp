@@ -1,8 +1,8 @@
 #include "platform/automation/recorder.h"
 
 #include "platform/automation/script.h"
-#include "platform/devices.h"
-#include "platform/random.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/random.h"
 
 std::unique_ptr<Recorder> Recorder::Create(const std::string& path, double clockStart, const std::string& date) {
     std::FILE* file = std::fopen(path.c_str(), "w");

@@ -1,10 +1,10 @@
 #include "platform/automation/screen_capture.h"
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/png_writer.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 ScreenImage CaptureScreen(bool withPointer) {
     ScreenImage image;

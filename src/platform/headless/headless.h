@@ -15,7 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/options.h"
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 // --no-vga and --no-mouse make the display and the mouse driver missing.
 std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options);
