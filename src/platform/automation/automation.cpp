@@ -124,8 +124,8 @@ void Automation::HostScreenshotSaved(const std::string& file) {
     ScriptCommand state;
     state.kind = ScriptCommand::State;
     state.path = json;
+    recorder_->Output(ScriptNow(), "screenshot " + file);
     Output(state);
-    recorder_->HostScreenshot(ScriptNow(), file, json);
 }
 
 std::string Automation::StateLine() {
@@ -134,6 +134,13 @@ std::string Automation::StateLine() {
 }
 
 void Automation::Output(const ScriptCommand& command) {
+    if (recorder_) {
+        const std::string word = command.kind == ScriptCommand::Screenshot ? "screenshot "
+                                 : command.kind == ScriptCommand::State    ? "state "
+                                                                           : "sound ";
+        const std::string suffix = command.withPointer ? " pointer" : command.timed ? " timed" : "";
+        recorder_->Output(ScriptNow(), word + command.path + suffix);
+    }
     switch (command.kind) {
         case ScriptCommand::Screenshot:
             if (!WriteScreenshot(command.path, command.withPointer))

@@ -41,7 +41,4 @@ void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
     }
 }
 
-void Recorder::HostScreenshot(double now, const std::string& png, const std::string& json) {
-    Line(now, "screenshot " + png);
-    Line(now, "state " + json);
-}
+void Recorder::Output(double now, const std::string& command) { Line(now, command); }

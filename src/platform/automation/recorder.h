@@ -22,8 +22,9 @@ public:
     // the game takes now, or the mouse reading when something changed it
     // since the game's last read.
     void OnPoll(PollKind kind, double now, bool mouseChanged);
-    // The window's screenshot key: the screenshot and state files to make again.
-    void HostScreenshot(double now, const std::string& png, const std::string& json);
+    // An output command of the script in force, or of the window's
+    // screenshot key, to carry out again at the same moment.
+    void Output(double now, const std::string& command);
 
 private:
     Recorder(std::FILE* file, double clockStart, const std::string& date)
