@@ -38,6 +38,9 @@ public:
     virtual void Poll(PollKind kind) = 0;
     // Lets time pass until Now() >= t, keeping the host responsive.
     virtual void WaitUntil(double t) = 0;
+    // The game only polls, and nothing will come before t: a virtual clock
+    // may go most of the way there at once, on the steps it would have taken.
+    virtual void IdleUntil(double /*t*/) {}
 
     // The screen, palette or pointer changed; present when convenient.
     virtual void FrameChanged() = 0;

@@ -210,7 +210,7 @@ TEST_F(ScriptTest, WaitHoldsTheNextInputForItsVirtualSeconds) {
     std::string key;
     while ((key = ReadKey()).empty()) ASSERT_LT(MachineNow() - begun, 3.0);
     EXPECT_EQ(key, "b");
-    EXPECT_GE(MachineNow() - begun, 2.0);
+    EXPECT_GE(MachineNow(), begun + 2.0);
     EXPECT_LT(MachineNow() - begun, 2.01);
 
     EXPECT_EQ(ReadKey(), "");

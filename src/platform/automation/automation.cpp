@@ -11,6 +11,9 @@
 #include "platform/automation/screen_capture.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/text_screen.h"
 
 Automation::Automation(std::unique_ptr<Backend> inner, const Options& options, AutomatedRun run)
     : inner_(std::move(inner)), headless_(options.headless || run == AutomatedRun::Test) {
@@ -83,8 +86,22 @@ Automation::MouseLook Automation::LookNow() {
     return {mouse.X(), mouse.Y(), mouse.Buttons()};
 }
 
+// A script's wait over a loop that only polls the input, draws nothing and
+// reads no clock: the wait may pass at once, the game could not tell.
+void Automation::NoteIdle(PollKind kind) {
+    if (kind == PollKind::Clock) {
+        idlePolls_ = 0;
+        return;
+    }
+    const Screens now{Frame::Revision(), PaletteRevision(), TheMouse().Revision(), TextScreen::Revision()};
+    idlePolls_ = now == seen_ ? idlePolls_ + 1 : 0;
+    seen_ = now;
+    if (idlePolls_ >= 2 && script_ && script_->Waiting()) inner_->IdleUntil(script_->WaitEnd());
+}
+
 void Automation::Poll(PollKind kind) {
     const MouseLook before = LookNow();
+    NoteIdle(kind);
     inner_->Poll(kind);
     if (script_) script_->OnPoll(kind, inner_->Now());
     mouseChanged_ |= !(LookNow() == before);
@@ -96,6 +113,7 @@ void Automation::Poll(PollKind kind) {
 // output command names, so that it sees the screen of that moment.
 void Automation::WaitUntil(double t) {
     const MouseLook before = LookNow();
+    idlePolls_ = 0;
     while (script_) {
         const double next = script_->NextTimedOutput();
         if (next < 0 || next >= t) break;

@@ -4,6 +4,7 @@
 // the window and over the headless machine.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -56,6 +57,14 @@ private:
         bool operator==(const MouseLook&) const = default;
     };
     static MouseLook LookNow();
+    void NoteIdle(PollKind kind);
+
+    struct Screens {
+        std::uint64_t frame = 0, palette = 0, pointer = 0, text = 0;
+        bool operator==(const Screens&) const = default;
+    };
+    Screens seen_;
+    int idlePolls_ = 0;  // input polls in a row with nothing else between them
 
     std::unique_ptr<Backend> inner_;
     bool headless_;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -41,6 +42,12 @@ public:
 
     void WaitUntil(double t) override {
         if (t > now_) now_ = t;
+    }
+
+    // Short of t by two polls, so the wait still ends at the poll it would have.
+    void IdleUntil(double t) override {
+        const double steps = std::floor((t - now_) / PollStep) - 2;
+        if (steps > 0) now_ += steps * PollStep;
     }
 
     void FrameChanged() override {}
