@@ -25,12 +25,6 @@ std::uint32_t ShapeHash(const PointerShape& shape) {
 constexpr std::uint32_t MenuPointerHash = 0x2C5CBA71u;
 constexpr std::uint32_t TargetSightHash = 0xACACB425u;
 
-std::string Compact(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
 }  // namespace
 
 std::string PointerShapeName(const PointerShape& shape) {
@@ -55,7 +49,9 @@ std::string PointerJson(const MouseDriver& mouse) {
 }
 
 std::string WithPlatformFields(const std::string& gameJson, double clockReading, const MouseDriver& mouse) {
-    const std::string fields = "\"clock\":" + Compact(clockReading) + ",\"pointer\":" + PointerJson(mouse);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%.17g", clockReading);  // exactly what the game reads
+    const std::string fields = std::string("\"clock\":") + clock + ",\"pointer\":" + PointerJson(mouse);
     const std::size_t close = gameJson.find_last_of('}');
     if (close == std::string::npos) return gameJson;  // not an object: nothing to add to
     const std::size_t last = gameJson.find_last_not_of(" \t\r\n", close - 1);

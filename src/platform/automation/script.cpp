@@ -391,8 +391,9 @@ void ScriptRunner::OnPoll(PollKind kind, double now) {
     }
 }
 
-double ScriptRunner::NextTimedOutput() const {
-    if (pending_.empty() || pending_.front().IsInput() || !pending_.front().hasAt) return -1;
+double ScriptRunner::NextTimedOutput() {
+    if (ended_ || (pending_.empty() && (interactive_ || !FetchCommands()))) return -1;
+    if (pending_.front().IsInput() || !pending_.front().hasAt) return -1;
     return pending_.front().at - origin_;
 }
 

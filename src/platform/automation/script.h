@@ -86,7 +86,7 @@ public:
     void OnPoll(PollKind kind, double now);
     // The machine time of the next command held for a time, if it is an
     // output command that a long wait must stop for; else a negative number.
-    double NextTimedOutput() const;
+    double NextTimedOutput();
     // The program is about to end on its text screen: carry out the output
     // commands up to the next input (which would close it).
     void OnTextScreenHeld(double now);
