@@ -57,6 +57,5 @@ protected:
     BackendListener* listener_ = nullptr;
 };
 
-// The backend in use; set once at start.
+// The backend of the machine in use (TheMachine().Host()).
 Backend& TheBackend();
-void InstallBackend(Backend* backend);

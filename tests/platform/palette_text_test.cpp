@@ -8,7 +8,7 @@
 
 #include "platform/pc/palette.h"
 #include "platform/png_writer.h"
-#include "platform/automation/screen_capture.h"
+#include "platform/screen_capture.h"
 #include "platform/pc/text_screen.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

@@ -626,8 +626,7 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     EXPECT_EXIT(
         {
             FreshMachine();
-            static const std::unique_ptr<Backend> machine = WithAutomation(CreateHeadlessBackend(options), options);
-            InstallBackend(machine.get());
+            TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/automation/platform_state.h"
-#include "platform/automation/screen_capture.h"
+#include "platform/screen_capture.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"

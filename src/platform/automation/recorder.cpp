@@ -2,7 +2,7 @@
 
 #include "platform/automation/script.h"
 #include "platform/pc/devices.h"
-#include "platform/pc/random.h"
+#include "platform/pc/pc_machine.h"
 
 std::unique_ptr<Recorder> Recorder::Create(const std::string& path, double clockStart, const std::string& date) {
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -16,8 +16,8 @@ Recorder::~Recorder() { std::fclose(file_); }
 void Recorder::Header() {
     headerWritten_ = true;
     std::fputs("# DRUMVALLOR recording: drmvl --headless --script FILE plays it again\n", file_);
-    double seed = 0;
-    if (LastSeed(seed)) std::fprintf(file_, "seed %.17g\n", seed);
+    const RandomGenerator& random = TheMachine().random;
+    if (random.seeded) std::fprintf(file_, "seed %.17g\n", random.lastSeed);
     std::fprintf(file_, "clock %.6f %s\n", clockStart_, date_.c_str());
 }
 

@@ -9,11 +9,6 @@
 
 #include "platform/automation/automation.h"
 #include "platform/pc/devices.h"
-#include "platform/pc/framebuffer.h"
-#include "platform/pc/palette.h"
-#include "platform/pc/random.h"
-#include "platform/pc/text_screen.h"
-#include "platform/pc/video_mode.h"
 
 namespace {
 
@@ -67,16 +62,6 @@ private:
     std::shared_ptr<std::int64_t> samples_;
 };
 
-// The headless machine made on behalf of TheBackend() or ResetMachine().
-std::unique_ptr<Backend> owned;
-
-void InstallOwned(const Options& options) {
-    // Made before the old one goes, so the speaker never holds a stale callback.
-    auto fresh = WithAutomation(CreateHeadlessBackend(options), options, AutomatedRun::Test);
-    InstallBackend(fresh.get());
-    owned = std::move(fresh);
-}
-
 Automation& Installed() {
     auto* automation = dynamic_cast<Automation*>(&TheBackend());
     if (!automation || !dynamic_cast<HeadlessBackend*>(&automation->Inner())) {
@@ -92,20 +77,8 @@ std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options) {
     return std::make_unique<HeadlessBackend>(options);
 }
 
-void InstallDefaultHeadlessBackend() { InstallOwned(Options{}); }
-
-void ResetMachine(const Options& options) {
-    Frame::Reset();
-    ResetPalette();
-    TextScreen::Reset();
-    ResetVideoMode();
-    TheKeyboard().Clear();
-    TheMouse().Reset();
-    TheMouse().SetButtons(0);
-    TheMouse().SetScriptButtons(0);
-    TheSpeaker() = Speaker{};
-    ResetRandom();
-    InstallOwned(options);
+std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options) {
+    return WithAutomation(CreateHeadlessBackend(options), options, AutomatedRun::Test);
 }
 
 void HeadlessSetScript(const std::string& text) {

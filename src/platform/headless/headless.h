@@ -1,7 +1,6 @@
-// The headless machine: an off-screen frame buffer and a virtual clock,
-// under the automation layer that runs its script. Used by tests, by
-// --headless runs and, when no backend has been installed, by TheBackend()
-// itself.
+// The headless backend: an off-screen frame buffer and a virtual clock. The
+// automation layer above it runs its script. Used by tests and by --headless
+// runs.
 //
 // The virtual clock starts on 07-04-1991 at 10:00:00; each poll lets one
 // millisecond pass and WaitUntil jumps straight to its moment, so a run
@@ -17,19 +16,20 @@
 #include "platform/options.h"
 #include "platform/pc/speaker.h"
 
-// --no-vga and --no-mouse make the display and the mouse driver missing.
+// Two ways to make one. Both attach to the speaker of the machine in use, so
+// they are made after the machine; --no-vga and --no-mouse make the display
+// and the mouse driver missing.
+
+// For --headless runs: the bare backend, which the program puts under the
+// automation layer (WithAutomation) like any other.
 std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options);
 
-// Installs a headless machine without script, owned here (TheBackend() does
-// this when nothing was installed).
-void InstallDefaultHeadlessBackend();
+// For in-process tests: the backend under the automation layer, which reads
+// options.script when given; with none, input reads find nothing and the
+// virtual clock runs on.
+std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options = Options{});
 
-// A fresh machine for each test: frame buffer, palette, text screen, video
-// mode, keyboard, mouse driver, speaker and random generator as at power-on,
-// and a new headless backend (owned here) made from the options.
-void ResetMachine(const Options& options = Options{});
-
-// ---- For in-process tests of the installed headless backend ------------------
+// ---- For in-process tests of the machine's headless backend ------------------
 
 // Runs this text as the script, from its first line.
 void HeadlessSetScript(const std::string& text);

@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 #include "platform/pc/palette.h"
 #include "platform/png_writer.h"
-#include "platform/automation/screen_capture.h"
+#include "platform/screen_capture.h"
 #include "platform/pc/text_screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/automation/screen_capture.h"
+#include "platform/screen_capture.h"
 
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
