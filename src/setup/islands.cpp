@@ -94,7 +94,7 @@ void MarkMaskRow(int side, int firstCol, int row, i16 mask) {
     }
 }
 
-int BoardLeft(int side) { return side == 1 ? 12 : 344; }
+int BoardLeft(int side) { return side == PlayerSide ? LeftBoardInterior.left : RightBoardInterior.left; }
 
 void DrawIsland(const ShapeRecord& shape) {
     const std::span<const std::uint8_t> picture = ImageAt(2 * shape.picture);
@@ -138,7 +138,7 @@ void PlaceIslands() {
     const std::string computerFile = set == 1 ? "DRMVL.SH2" : "DRMVL.SH1";
     for (int side = 1; side <= 2; ++side) {
         gs.side = static_cast<i16>(side);
-        PlaceSideIslands(side, side == 1 ? playerFile : computerFile);
+        PlaceSideIslands(side, side == PlayerSide ? playerFile : computerFile);
     }
     LoadIntoImageBank("DRMVL.IMG");
 }
