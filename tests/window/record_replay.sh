@@ -3,7 +3,8 @@
 # server (a name, the fleet placed by mouse, a few shots, a menu opened and
 # closed, then F12) is recorded with --record and played again headless; the
 # replay's screenshot and state at the F12 moment must equal the window's own
-# byte for byte. Then the same for a game recorded headless.
+# byte for byte. Then the same for a game recorded headless, and --no-vga in
+# the window.
 #   record_replay.sh <drmvl binary> <data dir>
 # Exits 77 (skipped) when there is no virtual X server or no xdotool.
 set -u
@@ -143,4 +144,31 @@ cd ../headless-replay || fail "no folder"
 cmp -s end.json ../headless/end.json || fail "the headless replay's state differs"
 cmp -s end.png ../headless/end.png || fail "the headless replay's screenshot differs"
 echo "record_replay: the headless game replays to the same screen and state"
+
+# ---- --no-vga in the window: the message is shown until a key -------------------
+mkdir ../novga && cd ../novga || fail "no folder"
+env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --no-vga >stdout.txt 2>stderr.txt &
+game=$!
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || fail "--no-vga closed before a window showed its message"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "--no-vga showed no window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "--no-vga did not wait for a key"
+xdotool key F12
+for _ in $(seq 1 50); do [ -s drmvl-0001.png ] && break; sleep 0.1; done
+[ "$(od -An -tu1 -j16 -N8 drmvl-0001.png | tr -s ' ')" = " 0 0 2 128 0 0 1 144" ] ||
+    fail "the window's screenshot of the text screen is not 640 x 400"
+xdotool key Return
+status=0
+for _ in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+wait "$game" || status=$?
+game=""
+[ "$status" = 1 ] || fail "--no-vga ended with status $status, not 1"
+echo "record_replay: --no-vga shows its message in the window"
 exit 0
