@@ -86,8 +86,9 @@ Automation::MouseLook Automation::LookNow() {
     return {mouse.X(), mouse.Y(), mouse.Buttons()};
 }
 
-// A script's wait over a loop that only polls the input, draws nothing and
-// reads no clock: the wait may pass at once, the game could not tell.
+// A script's wait (or a command held for its time) over a loop that only
+// polls the input, draws nothing and reads no clock: the wait may pass at
+// once, the game could not tell.
 void Automation::NoteIdle(PollKind kind) {
     if (kind == PollKind::Clock) {
         idlePolls_ = 0;
@@ -96,7 +97,9 @@ void Automation::NoteIdle(PollKind kind) {
     const Screens now{Frame::Revision(), PaletteRevision(), TheMouse().Revision(), TextScreen::Revision()};
     idlePolls_ = now == seen_ ? idlePolls_ + 1 : 0;
     seen_ = now;
-    if (idlePolls_ >= 2 && script_ && script_->Waiting()) inner_->IdleUntil(script_->WaitEnd());
+    if (idlePolls_ < 2 || !script_) return;
+    const double quiet = script_->QuietUntil();
+    if (quiet > inner_->Now()) inner_->IdleUntil(quiet);
 }
 
 void Automation::Poll(PollKind kind) {

@@ -397,6 +397,14 @@ double ScriptRunner::NextTimedOutput() {
     return pending_.front().at - origin_;
 }
 
+double ScriptRunner::QuietUntil() const {
+    if (ended_) return -1;
+    if (awaiting_ == Awaiting::WaitOver) return waitEnd_;
+    if (awaiting_ == Awaiting::Nothing && !pending_.empty() && pending_.front().hasAt)
+        return pending_.front().at - origin_;
+    return -1;
+}
+
 void ScriptRunner::OnTextScreenHeld(double now) {
     if (ended_) return;
     while (!pending_.empty() || FetchCommands()) {

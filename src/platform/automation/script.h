@@ -93,9 +93,9 @@ public:
 
     int LinesRead() const { return lineNumber_; }
     bool Ended() const { return ended_; }
-    // Whether a wait is running, and its end.
-    bool Waiting() const { return awaiting_ == Awaiting::WaitOver; }
-    double WaitEnd() const { return waitEnd_; }
+    // The machine time before which the script delivers nothing, while it
+    // waits (a wait, or a command held for its time); else a negative number.
+    double QuietUntil() const;
     // The script clock at machine time 0: `at` times are on the script clock,
     // every `now` handed in is machine time.
     void SetClockOrigin(double origin) { origin_ = origin; }
