@@ -162,6 +162,36 @@ TEST(ScriptGame, AScreenshotAtAMomentCatchesTheAimBlink) {
     EXPECT_GE(between.size(), 2u) << "the aim marker seen in the middle of its blinking";
 }
 
+// frames: a picture each time the presented screen changes, with its moment.
+TEST(ScriptGame, FramesFollowTheScreenThroughTheComputersTurn) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.File("aim"));
+    const GameRun run = RunGame(folder, PlaceTheFleetByMouse() + "move 40 20\nwait 0.01\nframes aim\nclick left\n"
+                                                                 "wait 0.005\nframes off\nwait 0.5\nstate -\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::ifstream list(folder.File("aim/frames.txt"));
+    std::vector<std::pair<std::string, double>> frames;
+    std::string name;
+    double at = 0;
+    while (list >> name >> at) frames.push_back({name, at});
+    ASSERT_GE(frames.size(), 4u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].first, (i < 9 ? "00000" : "0000") + std::to_string(i + 1) + ".png");
+        if (i > 0) {
+            EXPECT_GE(frames[i].second, frames[i - 1].second);
+        }
+        const DecodedPng shot = ReadIndexedPng(folder.File("aim/" + frames[i].first));
+        ASSERT_TRUE(shot.ok) << frames[i].first;
+        if (i > 0) {
+            const DecodedPng previous = ReadIndexedPng(folder.File("aim/" + frames[i - 1].first));
+            EXPECT_NE(shot.indices, previous.indices) << frames[i].first << " shows a change";
+        }
+    }
+    // Nothing after frames off, though the state line came later.
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_LT(frames.back().second, Parsed(run.lines[0])["clock"].number + 0.1);
+}
+
 TEST(ScriptGame, AHeldButtonAndAKeyAtTheTitleDoNotHoldUpTheScript) {
     TempFolder folder;
     const GameRun run = RunGame(folder, "press left\nkey A\nstate -\n");

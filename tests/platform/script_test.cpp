@@ -173,6 +173,15 @@ TEST(ScriptParse, TheNewerCommandsAndTheirArguments) {
     EXPECT_EQ(c[0].path, "timed");
     EXPECT_FALSE(c[0].timed);
 
+    c = ParseOne("frames shots/aim", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Frames);
+    EXPECT_EQ(c[0].path, "shots/aim");
+    EXPECT_FALSE(c[0].IsInput());
+    c = ParseOne("frames OFF", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].path, "") << "no more frames";
+
     c = ParseOne("seed 10845.384615384615", ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(c[0].kind, ScriptCommand::Seed);
@@ -220,7 +229,7 @@ TEST(ScriptParse, LinesThatCannotBeUnderstood) {
         "press left+left", "press left+", "press +right", "mouse 1 2 up", "mouse 1 2 left extra",
         "at", "at 5", "at -1 key a", "at soon key a", "at 1e10 key a", "at 5 at 6 key a", "at 5 seed 3",
         "at 5 jump", "seed", "seed x", "clock 100", "clock 100 13-01-2000", "clock 90000 01-01-2000",
-        "clock 5 1-1", "key char 256", "key scan", "key char -1",
+        "clock 5 1-1", "key char 256", "key scan", "key char -1", "frames",
     };
     for (const std::string& line : bad) {
         bool ok = true;

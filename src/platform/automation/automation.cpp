@@ -88,16 +88,19 @@ Automation::MouseLook Automation::LookNow() {
 
 // A script's wait (or a command held for its time) over a loop that only
 // polls the input, draws nothing and reads no clock: the wait may pass at
-// once, the game could not tell.
+// once, the game could not tell. A pass or two without drawing is no such
+// loop (the turn passes to the computer on one), so it takes many in a row.
+constexpr int QuietPollsBeforeAJump = 50;
+
 void Automation::NoteIdle(PollKind kind) {
     if (kind == PollKind::Clock) {
         idlePolls_ = 0;
         return;
     }
-    const Screens now{Frame::Revision(), PaletteRevision(), TheMouse().Revision(), TextScreen::Revision()};
+    const Screens now = ScreensNow();
     idlePolls_ = now == seen_ ? idlePolls_ + 1 : 0;
     seen_ = now;
-    if (idlePolls_ < 2 || !script_) return;
+    if (idlePolls_ < QuietPollsBeforeAJump || !script_) return;
     const double quiet = script_->QuietUntil();
     if (quiet > inner_->Now()) inner_->IdleUntil(quiet);
 }
@@ -108,6 +111,7 @@ void Automation::Poll(PollKind kind) {
     inner_->Poll(kind);
     if (script_) script_->OnPoll(kind, inner_->Now());
     mouseChanged_ |= !(LookNow() == before);
+    WriteFrameIfChanged();
     if (recorder_) recorder_->OnPoll(kind, ScriptNow(), mouseChanged_);
     if (kind == PollKind::Mouse) mouseChanged_ = false;
 }
@@ -117,6 +121,7 @@ void Automation::Poll(PollKind kind) {
 void Automation::WaitUntil(double t) {
     const MouseLook before = LookNow();
     idlePolls_ = 0;
+    WriteFrameIfChanged();  // what shows while the tone sounds
     while (script_) {
         const double next = script_->NextTimedOutput();
         if (next < 0 || next >= t) break;
@@ -158,9 +163,11 @@ void Automation::Output(const ScriptCommand& command) {
     if (recorder_) {
         const std::string word = command.kind == ScriptCommand::Screenshot ? "screenshot "
                                  : command.kind == ScriptCommand::State    ? "state "
-                                                                           : "sound ";
+                                 : command.kind == ScriptCommand::Sound    ? "sound "
+                                                                           : "frames ";
         const std::string suffix = command.withPointer ? " pointer" : command.timed ? " timed" : "";
-        recorder_->Output(ScriptNow(), word + command.path + suffix);
+        const std::string path = command.kind == ScriptCommand::Frames && command.path.empty() ? "off" : command.path;
+        recorder_->Output(ScriptNow(), word + path + suffix);
     }
     switch (command.kind) {
         case ScriptCommand::Screenshot:
@@ -171,8 +178,37 @@ void Automation::Output(const ScriptCommand& command) {
         case ScriptCommand::Sound:
             WriteOutput(command, sounds_.Report(command.timed, Origin()));
             break;
+        case ScriptCommand::Frames:
+            frames_ = command;
+            framesSeen_ = Screens{};
+            WriteFrameIfChanged();
+            break;
         default: break;
     }
+}
+
+// Each look of the screen as it was presented, pointer and all, numbered,
+// with its moment on the script clock in DIR/frames.txt.
+void Automation::WriteFrameIfChanged() {
+    if (frames_.path.empty()) return;
+    const Screens now = ScreensNow();
+    if (now == framesSeen_) return;
+    framesSeen_ = now;
+    char name[32];
+    std::snprintf(name, sizeof name, "%06d.png", ++frameNumber_);
+    const std::string file = frames_.path + "/" + name;
+    std::FILE* list = std::fopen((frames_.path + "/frames.txt").c_str(), "a");
+    const bool written = WriteScreenshot(file, true) && list != nullptr &&
+                         std::fprintf(list, "%s %.6f\n", name, ScriptNow()) > 0;
+    if (list != nullptr) std::fclose(list);
+    if (!written) {
+        std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", frames_.line, file.c_str());
+        frames_.path.clear();
+    }
+}
+
+Automation::Screens Automation::ScreensNow() {
+    return Screens{Frame::Revision(), PaletteRevision(), TheMouse().Revision(), TextScreen::Revision()};
 }
 
 void Automation::WriteOutput(const ScriptCommand& command, const std::string& text) {

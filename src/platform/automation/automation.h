@@ -63,8 +63,13 @@ private:
         std::uint64_t frame = 0, palette = 0, pointer = 0, text = 0;
         bool operator==(const Screens&) const = default;
     };
+    static Screens ScreensNow();
     Screens seen_;
     int idlePolls_ = 0;  // input polls in a row with nothing else between them
+    void WriteFrameIfChanged();
+    ScriptCommand frames_;  // the frames command in force; an empty path when none
+    Screens framesSeen_;
+    int frameNumber_ = 0;
 
     std::unique_ptr<Backend> inner_;
     bool headless_;

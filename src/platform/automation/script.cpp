@@ -240,6 +240,11 @@ bool ParseScriptLine(const std::string& raw, int lineNumber, std::deque<ScriptCo
         if (argument.empty()) return false;
         command.path = argument;
         out.push_back(command);
+    } else if (word == "frames") {
+        ScriptCommand command = Make(ScriptCommand::Frames, lineNumber);
+        if (argument.empty()) return false;
+        command.path = Lower(argument) == "off" ? "" : argument;
+        out.push_back(command);
     } else if (word == "seed") {
         ScriptCommand command = Make(ScriptCommand::Seed, lineNumber);
         if (!ReadNumbers(argument, command.seconds) || !Finite(command.seconds)) return false;
@@ -454,6 +459,7 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
         case ScriptCommand::Screenshot:
         case ScriptCommand::State:
         case ScriptCommand::Sound:
+        case ScriptCommand::Frames:
             if (hooks_.output) hooks_.output(command);
             break;
         case ScriptCommand::Quit:

@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 
 struct ScriptCommand {
-    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Quit, Seed, Clock };
+    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Frames, Quit, Seed, Clock };
     Kind kind = Key;
     int line = 0;
     bool extended = false;  // Key: a scan code rather than a character
@@ -22,7 +22,7 @@ struct ScriptCommand {
     double dx = 0, dy = 0;  // Move, in mickeys
     int button = 0;         // Press, Release: bits 1 left, 2 right, 4 middle; Mouse with setsButtons
     double seconds = 0;     // Wait; Seed: the seed; Clock: seconds since midnight at the start
-    std::string path;       // Screenshot, State, Sound ("-" is standard output); Clock: the date
+    std::string path;       // Screenshot, State, Sound ("-" is standard output), Frames ("" off); Clock: the date
     bool withPointer = false;  // Screenshot: the pointer drawn in
     bool timed = false;        // Sound: start times and rests
     bool hasAt = false;        // "at T": held until the script clock reaches `at`
