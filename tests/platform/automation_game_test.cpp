@@ -276,6 +276,9 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     const std::string game = PlaceTheFleetByMouse() +
                              "move 40 20\nclick left\nwait 3\npress left+right\nkey S\nrelease left+right\n"
                              "wait 0.5\nmove 30 30\nclick left\nwait 3\nclick right\nwait 0.5\n"
+                             // Mouse Set Up: the right arrow held for a second steps the value each 0.2 s.
+                             "move -500 1000\nmove 0 -216\nclick left\nwait 1\nmove 161 202\nwait 0.2\n"
+                             "press left\nwait 1.03\nrelease left\nwait 0.5\nkey S\nwait 0.5\n"
                              "move -500 1000\nclick left\nwait 1\nscreenshot end.png\nstate end.json\n";
     const GameRun recorded = RunGame(folder, game, "--seed 9 --record game.rec");
     ASSERT_EQ(recorded.status, 0) << recorded.errors;
@@ -290,6 +293,8 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(folder.Read("end.png"), screen);
     EXPECT_EQ(folder.Read("end.json"), state);
+    EXPECT_EQ(std::string(state.begin(), state.end()).find("\"mouseSensitivity\":8,"), std::string::npos)
+        << "the held arrow changed the sensitivity";
     const std::vector<std::uint8_t> rec = folder.Read("replay.txt");
     const std::string text(rec.begin(), rec.end());
     EXPECT_NE(text.find("\nseed 9\n"), std::string::npos);
