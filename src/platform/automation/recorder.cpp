@@ -29,13 +29,21 @@ void Recorder::Line(double now, const std::string& command) {
 }
 
 void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
+    if (kind == PollKind::Clock) {
+        lastClockRead_ = now;
+        keyboardReadSinceClock_ = mouseReadSinceClock_ = false;
+        return;
+    }
+    bool& readSinceClock = kind == PollKind::Keyboard ? keyboardReadSinceClock_ : mouseReadSinceClock_;
+    const double moment = readSinceClock ? now : lastClockRead_;
+    readSinceClock = true;
     if (kind == PollKind::Keyboard && !TheKeyboard().Empty()) {
-        Line(now, "key " + KeyWord(TheKeyboard().Front()));
+        Line(moment, "key " + KeyWord(TheKeyboard().Front()));
     } else if (kind == PollKind::Mouse && mouseChanged) {
         const MouseDriver& mouse = TheMouse();
-        Line(now, "mouse " + std::to_string(mouse.X()) + " " + std::to_string(mouse.Y()) + " " +
-                      ButtonsWord(mouse.Buttons()));
-    } else if (!headerWritten_ && kind != PollKind::Clock) {
+        Line(moment, "mouse " + std::to_string(mouse.X()) + " " + std::to_string(mouse.Y()) + " " +
+                         ButtonsWord(mouse.Buttons()));
+    } else if (!headerWritten_) {
         Header();
         std::fflush(file_);
     }

@@ -33,6 +33,13 @@ private:
     void Line(double now, const std::string& command);
 
     std::FILE* file_;
+    // The game's last clock read, and whether it has read the keyboard or
+    // the mouse since: an input taken at the first read of its device after
+    // a clock read is written at that clock read's moment, so a replay
+    // delivers it before its own clock can show a later tick than the
+    // game saw (a window may sleep between the two reads).
+    double lastClockRead_ = -1;
+    bool keyboardReadSinceClock_ = true, mouseReadSinceClock_ = true;
     double clockStart_;
     std::string date_;
     bool headerWritten_ = false;

@@ -295,11 +295,19 @@ ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks)
 bool ScriptRunner::PreviousInputTaken(PollKind kind, double now) {
     switch (awaiting_) {
         case Awaiting::Nothing: return true;
-        case Awaiting::KeyTaken: return KeySettled(kind);
+        case Awaiting::KeyTaken:
+            // An input given a time names its own read: taking the key is enough.
+            if (NextIsTimedInput()) return TheKeyboard().Empty() || mouseReadsWithoutKeyboard_ >= UntakenReadLimit;
+            return KeySettled(kind);
         case Awaiting::MouseRead: return MouseSettled(kind);
         case Awaiting::WaitOver: return now >= waitEnd_;
     }
     return true;
+}
+
+bool ScriptRunner::NextIsTimedInput() {
+    if (pending_.empty() && (interactive_ || !FetchCommands())) return false;
+    return pending_.front().hasAt && pending_.front().IsInput() && pending_.front().kind != ScriptCommand::Wait;
 }
 
 // A key is taken by ReadKey, and the game acts on it before it reads the

@@ -103,6 +103,7 @@ public:
 private:
     bool PreviousInputTaken(PollKind kind, double now);
     bool KeySettled(PollKind kind);
+    bool NextIsTimedInput();
     bool MouseSettled(PollKind kind);
     bool Due(const ScriptCommand& command, PollKind kind, double now);
     bool FetchCommands();  // false at the end of the script
