@@ -182,6 +182,12 @@ TEST(ScriptParse, TheNewerCommandsAndTheirArguments) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(c[0].path, "") << "no more frames";
 
+    c = ParseOne("sync 36001.5", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Sync);
+    EXPECT_EQ(c[0].seconds, 36001.5);
+    EXPECT_FALSE(c[0].IsInput());
+
     c = ParseOne("seed 10845.384615384615", ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(c[0].kind, ScriptCommand::Seed);
@@ -229,7 +235,7 @@ TEST(ScriptParse, LinesThatCannotBeUnderstood) {
         "press left+left", "press left+", "press +right", "mouse 1 2 up", "mouse 1 2 left extra",
         "at", "at 5", "at -1 key a", "at soon key a", "at 1e10 key a", "at 5 at 6 key a", "at 5 seed 3",
         "at 5 jump", "seed", "seed x", "clock 100", "clock 100 13-01-2000", "clock 90000 01-01-2000",
-        "clock 5 1-1", "key char 256", "key scan", "key char -1", "frames",
+        "clock 5 1-1", "key char 256", "key scan", "key char -1", "frames", "sync", "sync -1", "sync soon",
     };
     for (const std::string& line : bad) {
         bool ok = true;
@@ -457,6 +463,17 @@ TEST_F(ScriptTest, AWaitOverALoopThatReadsTheClockPassesPollByPoll) {
         ++polls;
     }
     EXPECT_GT(polls, 200);
+}
+
+// sync: the game's first clock read after the input comes no earlier than
+// the moment given, and the inputs behind it wait for that read.
+TEST_F(ScriptTest, SyncBringsTheNextClockReadForward) {
+    HeadlessSetScript("key a\nsync 36005.01\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), "");
+    EXPECT_EQ(ReadKey(), "") << "b waits behind the sync for a clock read";
+    EXPECT_NEAR(SecondsSinceMidnight(), 36005.01, 1 / 18.2);
+    EXPECT_EQ(ReadKey(), "b");
 }
 
 TEST_F(ScriptTest, AtATimeAScreenshotIsTakenInTheMiddleOfALongTone) {

@@ -40,6 +40,9 @@ void Automation::SetScript(std::unique_ptr<std::istream> source) {
     ScriptRunner::Hooks hooks;
     hooks.output = [this](const ScriptCommand& command) { Output(command); };
     hooks.exit = [this](int status) { Exit(status); };
+    // Headless, the clock may go forward to where a recording saw the game
+    // read it (a window spends real time drawing); a window keeps its own.
+    if (headless_) hooks.sync = [this](double t) { inner_->WaitUntil(t); };
     hooks.scriptButtons = [](int held, int released) {
         MouseDriver& mouse = TheMouse();
         mouse.SetButtons(mouse.HostButtons() & ~released);

@@ -1,5 +1,7 @@
 #include "platform/automation/recorder.h"
 
+#include <cmath>
+
 #include "platform/automation/script.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/pc_machine.h"
@@ -30,6 +32,17 @@ void Recorder::Line(double now, const std::string& command) {
 
 void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
     if (kind == PollKind::Clock) {
+        // The first clock read after an input: where it fell, for a replay
+        // whose machine did the work between them in no time.
+        if (inputSinceClock_) {
+            inputSinceClock_ = false;
+            char text[48];
+            // Down to the microsecond, so the replay's read never falls later than this one.
+            std::snprintf(text, sizeof text, "sync %.6f", std::floor(now * 1e6) / 1e6);
+            if (!headerWritten_) Header();
+            std::fprintf(file_, "%s\n", text);
+            std::fflush(file_);
+        }
         lastClockRead_ = now;
         keyboardReadSinceClock_ = mouseReadSinceClock_ = false;
         return;
@@ -39,7 +52,9 @@ void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
     readSinceClock = true;
     if (kind == PollKind::Keyboard && !TheKeyboard().Empty()) {
         Line(moment, "key " + KeyWord(TheKeyboard().Front()));
+        inputSinceClock_ = true;
     } else if (kind == PollKind::Mouse && mouseChanged) {
+        inputSinceClock_ = true;
         const MouseDriver& mouse = TheMouse();
         Line(moment, "mouse " + std::to_string(mouse.X()) + " " + std::to_string(mouse.Y()) + " " +
                          ButtonsWord(mouse.Buttons()));

@@ -39,6 +39,7 @@ private:
     // delivers it before its own clock can show a later tick than the
     // game saw (a window may sleep between the two reads).
     double lastClockRead_ = -1;
+    bool inputSinceClock_ = false;  // a sync line goes with the next clock read
     bool keyboardReadSinceClock_ = true, mouseReadSinceClock_ = true;
     double clockStart_;
     std::string date_;

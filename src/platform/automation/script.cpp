@@ -245,6 +245,14 @@ bool ParseScriptLine(const std::string& raw, int lineNumber, std::deque<ScriptCo
         if (argument.empty()) return false;
         command.path = Lower(argument) == "off" ? "" : argument;
         out.push_back(command);
+    } else if (word == "sync") {
+        // "sync T": the game's next clock read comes no earlier than T on the
+        // script clock (a recording's mark of where the clock read fell).
+        ScriptCommand command = Make(ScriptCommand::Sync, lineNumber);
+        if (!ReadNumbers(argument, command.seconds) || !Finite(command.seconds) || command.seconds < 0 ||
+            command.seconds > LatestMoment)
+            return false;
+        out.push_back(command);
     } else if (word == "seed") {
         ScriptCommand command = Make(ScriptCommand::Seed, lineNumber);
         if (!ReadNumbers(argument, command.seconds) || !Finite(command.seconds)) return false;
@@ -333,6 +341,7 @@ bool ScriptRunner::MouseSettled(PollKind kind) {
 // never reads that device lets it through after a few reads of the other.
 bool ScriptRunner::Due(const ScriptCommand& command, PollKind kind, double now) {
     if (command.hasAt && now < command.at - origin_) return false;
+    if (command.kind == ScriptCommand::Sync) return kind == PollKind::Clock;
     if (kind == PollKind::Clock) return !command.IsInput() && command.hasAt;
     if (!command.hasAt || !command.IsInput() || command.kind == ScriptCommand::Wait) return true;
     const PollKind device = command.kind == ScriptCommand::Key ? PollKind::Keyboard : PollKind::Mouse;
@@ -473,6 +482,9 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
         case ScriptCommand::Quit:
             hooks_.exit(0);
             std::abort();
+        case ScriptCommand::Sync:
+            if (hooks_.sync) hooks_.sync(command.seconds - origin_);
+            break;
         case ScriptCommand::Seed:
         case ScriptCommand::Clock:
             break;  // taken when the script was opened

@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 
 struct ScriptCommand {
-    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Frames, Quit, Seed, Clock };
+    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Frames, Sync, Quit, Seed, Clock };
     Kind kind = Key;
     int line = 0;
     bool extended = false;  // Key: a scan code rather than a character
@@ -21,7 +21,7 @@ struct ScriptCommand {
     bool setsButtons = false;  // Mouse: the third word gave the buttons held from now on
     double dx = 0, dy = 0;  // Move, in mickeys
     int button = 0;         // Press, Release: bits 1 left, 2 right, 4 middle; Mouse with setsButtons
-    double seconds = 0;     // Wait; Seed: the seed; Clock: seconds since midnight at the start
+    double seconds = 0;     // Wait; Seed: the seed; Clock: seconds since midnight at the start; Sync: the moment
     std::string path;       // Screenshot, State, Sound ("-" is standard output), Frames ("" off); Clock: the date
     bool withPointer = false;  // Screenshot: the pointer drawn in
     bool timed = false;        // Sound: start times and rests
@@ -67,6 +67,8 @@ public:
         // The buttons the script holds down, and those it has just let go
         // (a release lets go of a button however it came to be down).
         std::function<void(int held, int released)> scriptButtons;
+        // sync: the clock, brought forward to this machine time, for the read under way.
+        std::function<void(double)> sync;
     };
 
     // Reads the header lines (seed, clock) at once, so that they are known
