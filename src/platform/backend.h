@@ -41,6 +41,8 @@ public:
     // The game only polls, and nothing will come before t: a virtual clock
     // may go most of the way there at once, on the steps it would have taken.
     virtual void IdleUntil(double /*t*/) {}
+    // The virtual time one poll lets pass; 0 for a real clock.
+    virtual double PollStep() const { return 0; }
 
     // The screen, palette or pointer changed; present when convenient.
     virtual void FrameChanged() = 0;

@@ -111,6 +111,15 @@ void Automation::NoteIdle(PollKind kind) {
 void Automation::Poll(PollKind kind) {
     const MouseLook before = LookNow();
     NoteIdle(kind);
+    // A virtual clock would step over the moment of a timed output command:
+    // stop on it, so the output shows that very moment.
+    if (script_ && inner_->PollStep() > 0) {
+        const double next = script_->NextTimedOutput();
+        if (next > inner_->Now() && next <= inner_->Now() + inner_->PollStep()) {
+            inner_->WaitUntil(next);
+            script_->OnPoll(PollKind::Clock, next);
+        }
+    }
     inner_->Poll(kind);
     if (script_) script_->OnPoll(kind, inner_->Now());
     mouseChanged_ |= !(LookNow() == before);

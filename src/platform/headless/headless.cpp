@@ -14,7 +14,7 @@ namespace {
 
 constexpr double StartSeconds = 10 * 3600.0;  // 10:00:00
 constexpr const char* StartDay = "07-04-1991";
-constexpr double PollStep = 0.001;
+constexpr double StepOfAPoll = 0.001;
 constexpr int SoundRate = 44100;
 
 class HeadlessBackend : public Backend {
@@ -33,7 +33,8 @@ public:
     double StartSecondsSinceMidnight() override { return StartSeconds; }
     std::string StartDate() override { return StartDay; }
 
-    void Poll(PollKind) override { now_ += PollStep; }
+    void Poll(PollKind) override { now_ += StepOfAPoll; }
+    double PollStep() const override { return StepOfAPoll; }
 
     void WaitUntil(double t) override {
         if (t > now_) now_ = t;
@@ -41,8 +42,8 @@ public:
 
     // Short of t by two polls, so the wait still ends at the poll it would have.
     void IdleUntil(double t) override {
-        const double steps = std::floor((t - now_) / PollStep) - 2;
-        if (steps > 0) now_ += steps * PollStep;
+        const double steps = std::floor((t - now_) / StepOfAPoll) - 2;
+        if (steps > 0) now_ += steps * StepOfAPoll;
     }
 
     void FrameChanged() override {}
