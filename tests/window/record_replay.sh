@@ -1,7 +1,7 @@
 #!/bin/bash
 # Record and replay: a game played in the real window under a virtual X
 # server (a name, the fleet placed by mouse, a few shots, a menu opened and
-# closed, then F12) is recorded with --record and played again headless; the
+# closed with a dialog's arrow held in between, then F12) is recorded with --record and played again headless; the
 # replay's screenshot and state at the F12 moment must equal the window's own
 # byte for byte. Then the same for a game recorded headless, and --no-vga in
 # the window.
@@ -80,8 +80,21 @@ for _ in 1 2 3; do
 done
 
 # The menu: the right button opens it; the pointer, kept inside it, goes to
-# its bottom row, Continue, which closes it.
+# its bottom-left corner and up to Mouse Set Up. In the dialog the right
+# arrow is held for about a second (a step at every fourth clock tick, so
+# the replay must let go on the same tick), S saves; then Continue, the
+# menu's bottom row, closes the menu.
 click 3
+sleep 0.5
+move -1000 2000
+move 0 -432
+click 1
+move 322 404
+xdotool mousedown 1
+sleep 1.1
+xdotool mouseup 1
+sleep 0.5
+xdotool key s
 sleep 0.5
 move -1000 2000
 click 1
@@ -106,6 +119,7 @@ grep -q ' mouse .* right$' game.rec || fail "the recording has no press of the r
 grep -q '"screenPhase":19' drmvl-0001.json || fail "the window's game is not in the battle: $(head -c 300 drmvl-0001.json)"
 grep -q '"playerName":"Nelson"' drmvl-0001.json || fail "the window's game has not the name typed"
 grep -q '"shape":"sight","hotX":8' drmvl-0001.json || fail "the menu did not close back to the sight"
+grep -q '"mouseSensitivity":8,' drmvl-0001.json && fail "the held arrow did not change the mouse sensitivity"
 
 # ---- Its replay, headless ---------------------------------------------------------
 cd ../replay || fail "no replay folder"
