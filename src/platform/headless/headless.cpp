@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/automation/automation.h"
+#include "platform/pc/audio_out.h"
 #include "platform/pc/devices.h"
 
 namespace {
@@ -17,15 +18,28 @@ constexpr const char* StartDay = "07-04-1991";
 constexpr double StepOfAPoll = 0.001;
 constexpr int SoundRate = 44100;
 
+// What the speaker's sink is fed; shared with its callback so that it stays
+// valid whichever backend is alive.
+struct SoundRecord {
+    std::int64_t samples = 0;
+    AudioOut audioOut;  // --audio-out, on the virtual clock
+};
+
 class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(const Options& options)
-        : noVga_(options.noVga), noMouse_(options.noMouse), samples_(std::make_shared<std::int64_t>(0)) {
-        std::shared_ptr<std::int64_t> samples = samples_;
-        TheSpeaker().SetSink([samples](const ToneCommand& command) { *samples += command.samples; }, SoundRate);
+        : noVga_(options.noVga), noMouse_(options.noMouse), sound_(std::make_shared<SoundRecord>()) {
+        std::shared_ptr<SoundRecord> record = sound_;
+        if (!options.audioOut.empty()) record->audioOut.Open(options.audioOut, options.speakerFilter, now_);
+        TheSpeaker().SetSink(
+            [record](const ToneCommand& command) {
+                record->samples += command.samples;
+                record->audioOut.Take(command);
+            },
+            SoundRate);
     }
 
-    std::int64_t Samples() const { return *samples_; }
+    std::int64_t Samples() const { return sound_->samples; }
 
     bool OpenDisplay() override { return !noVga_; }
     bool MouseDriverInstalled() override { return !noMouse_; }
@@ -50,6 +64,7 @@ public:
     void HoldTextScreen() override {}
 
     [[noreturn]] void Exit(int status) override {
+        sound_->audioOut.Close();
         std::fflush(stdout);
         std::cout.flush();
         std::fflush(stderr);
@@ -59,8 +74,7 @@ public:
 private:
     bool noVga_, noMouse_;
     double now_ = 0;
-    // Shared with the speaker's sink, so it stays valid whichever backend is alive.
-    std::shared_ptr<std::int64_t> samples_;
+    std::shared_ptr<SoundRecord> sound_;
 };
 
 Automation& Installed() {

@@ -53,7 +53,7 @@ public:
             return false;
         }
         open_ = true;
-        audio_.Open(options_.volume);
+        audio_.Open(options_);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
         presenter_.Present();
@@ -82,6 +82,7 @@ public:
             presenter_.PresentIfDue(Now());
         }
         previousPollQuiet_ = !changed;
+        audio_.PauseWhenQuiet();
         mouse_.Deliver(kind == PollKind::Mouse);
         NoteScreenSeen();
     }
