@@ -1,17 +1,29 @@
-# The two set-up commands: `make run` and `make test`. Each installs what a
-# fresh Debian machine lacks, configures, builds, then runs the game or the
-# tests.
+# The set-up commands: `make run` and `make test`. Each installs what a fresh
+# Debian machine lacks, configures, builds, then runs the game or the tests.
+# `make package` builds the Debian package.
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev console-data xvfb xauth xdotool python3
+# What building and running the game needs, and nothing more.
+RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+# What making the Debian package needs besides (CPack looks at the program with file).
+PACKAGE_PACKAGES = dpkg-dev file
+# What only the tests need: add the tools of new tests here.
+TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream
+# Warnings are errors in the developer and CI builds (make test).
+TEST_CONFIG = -DBUILD_TESTING=ON -DDRMVL_WERROR=ON
+# The package build: Debian's hardening flags, installed under /usr.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+PACKAGE_WERROR ?= OFF
 
-.PHONY: run test test-asan bench deps build clean
+.PHONY: run test test-asan test-clang test-package package bench deps test-deps package-deps build test-build clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the missing ones of $(NEED).
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -22,25 +34,58 @@ deps:
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
+package-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+
+test-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/drmvl $(ARGS)
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-asan
+test-build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIG)
+	cmake --build $(BUILD) -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON
+test: test-build
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan test-clang
+	$(MAKE) test-package PACKAGE_WERROR=ON
+
+test-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay'
 
-bench: build
+# Release with the other compiler.
+test-clang: test-deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_CONFIG)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay'
+
+package: package-deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DDRMVL_WERROR=$(PACKAGE_WERROR) \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/packages/*.deb
+
+test-package: test-deps package
+	tests/package/package_test.sh $(PACKAGE_BUILD)/packages/drmvl_*.deb
+
+bench: test-build
 	./scripts/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD)

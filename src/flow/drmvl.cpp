@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     Machine machine;
     machine.Install(
         WithAutomation(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options), options));
-    SetDataFolder(ChooseDataFolder(options.dataDir));
+    SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();
 }

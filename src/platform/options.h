@@ -13,6 +13,7 @@ struct Options {
     std::string script;   // input script; "-" is standard input, "" none
     std::string record;   // where the run is recorded as a script; "" not at all
     std::string dataDir;  // "" lets the data folder be found
+    std::string scoresFile;  // "" lets the high-score file's place be chosen
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100
