@@ -2,6 +2,7 @@
 // (window or headless), then runs the game, which ends only through EndProgram.
 #include "flow/startup.h"
 #include "flow/state_json.h"
+#include "platform/automation/automation.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/pc/devices.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
     Machine machine;
-    machine.Install(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options));
+    machine.Install(
+        WithAutomation(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

@@ -19,9 +19,7 @@
 
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
-#include "platform/headless/headless.h"
 #include "platform/pc/palette.h"
-#include "platform/script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
@@ -46,12 +44,12 @@ public:
         startCounter_ = SDL_GetPerformanceCounter();
         counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());
         ReadStartMoment();
-        if (!options.script.empty()) StartScript(options.script);
     }
 
+    // --no-vga still opens the window, so the message that there is no VGA can be read.
     bool OpenDisplay() override {
         // Every new game tests the adapter again: the window made the first time is the answer.
-        if (open_) return true;
+        if (open_) return !options_.noVga;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!OnARealDisplay()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -72,10 +70,10 @@ public:
         audio_.Open(sound);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
-        return true;
+        return !options_.noVga;
     }
 
-    bool MouseDriverInstalled() override { return true; }
+    bool MouseDriverInstalled() override { return !options_.noMouse; }
 
     double Now() override {
         return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterRate_;
@@ -100,8 +98,7 @@ public:
         }
         previousPollQuiet_ = !changed;
         audio_.PauseWhenQuiet();
-        mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
-        if (script_) script_->OnInputPoll(kind, Now());
+        mouse_.Deliver(kind == PollKind::Mouse);
         NoteScreenSeen();
     }
 
@@ -117,7 +114,7 @@ public:
             const double remaining = t - Now();
             SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
         }
-        mouse_.Deliver(false, ScriptButtons());
+        mouse_.Deliver(false);
     }
 
     void FrameChanged() override { presenter_.MarkDirty(); }
@@ -227,23 +224,6 @@ private:
         presenter_.SetTitle(title);
     }
 
-    // A script drives the window as it drives the headless machine; when it
-    // ends the player takes over.
-    void StartScript(const std::string& path) {
-        TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.push_back(event); });
-        ScriptRunner::Hooks hooks;
-        hooks.soundReport = [this] {
-            const std::string text = FormatSoundEvents(sounds_);
-            sounds_.clear();
-            return text;
-        };
-        hooks.exit = [this](int status) { Exit(status); };
-        hooks.ended = [this] { TheSpeaker().SetLog(nullptr); sounds_.clear(); };
-        script_ = std::make_unique<ScriptRunner>(OpenScriptSource(path), hooks);
-    }
-
-    int ScriptButtons() const { return script_ && !script_->Ended() ? script_->HeldButtons() : 0; }
-
     void ReadStartMoment() {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -317,6 +297,7 @@ private:
                 savedName_ = name;
                 savedUntil_ = Now() + SavedMessageSeconds;
                 titleStale_ = true;  // a second screenshot names itself
+                if (listener_ != nullptr) listener_->HostScreenshotSaved(name);
                 return;
             }
             case HotKey::ReleaseMouse:
@@ -367,8 +348,9 @@ private:
         const double now = Now();
         const double sinceMidnight = startSeconds_ + now;
         const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
-        // Only a loop that looks at the clock (or a script's wait) needs its next tick.
-        const bool timed = clockRead_ || (script_ && !script_->Ended());
+        // Only a loop that looks at the clock needs its next tick, and a window
+        // a script drives: its waits run out on the clock, unseen from here.
+        const bool timed = clockRead_ || !options_.script.empty();
         clockRead_ = false;
         double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
         if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
@@ -409,8 +391,6 @@ private:
     TitleSays titleSays_ = TitleSays::Name;
     bool titleStale_ = true;
     int swallowButtons_ = 0;
-    std::unique_ptr<ScriptRunner> script_;
-    std::vector<SoundEvent> sounds_;  // since the script's last sound command
     std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
 };
 
