@@ -35,6 +35,7 @@ constexpr double LongestSleep = 0.1;
 // A loop that reads only the keyboard and the mouse waits for host events;
 // it still looks round now and then.
 constexpr double LongestInputSleep = 0.5;
+constexpr double ClockReadLately = 1;
 // How long the title bar tells of a saved screenshot.
 constexpr double SavedMessageSeconds = 3;
 
@@ -83,7 +84,7 @@ public:
 
     void Poll(PollKind kind) override {
         if (!open_) return;
-        if (kind == PollKind::Clock) clockRead_ = true;
+        if (kind == PollKind::Clock) lastClockRead_ = Now();
         bool changed = PumpEvents();
         changed |= ScreenMovedOn();
         UpdateTitle();
@@ -348,10 +349,10 @@ private:
         const double now = Now();
         const double sinceMidnight = startSeconds_ + now;
         const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
-        // Only a loop that looks at the clock needs its next tick, and a window
-        // a script drives: its waits run out on the clock, unseen from here.
-        const bool timed = clockRead_ || !options_.script.empty();
-        clockRead_ = false;
+        // Only a loop that looks at the clock (it did so lately: a pass may
+        // read the input first) needs its next tick, and a window a script
+        // drives: its waits run out on the clock, unseen from here.
+        const bool timed = now - lastClockRead_ < ClockReadLately || !options_.script.empty();
         double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
         if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
         SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
@@ -380,7 +381,7 @@ private:
     HostMouse mouse_;
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
-    bool clockRead_ = false;  // since the last sleep
+    double lastClockRead_ = -1e9;
     std::string settingsPath_;
     WindowSettings kept_;      // as the file holds them, with the player's changes in the window
     WindowSettings settings_;  // this run's: kept ones under the command line's
