@@ -28,7 +28,12 @@ std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
     std::string text;
     for (const SoundEvent& event : events) {
         text += KindWord(event.kind);
-        if (event.kind == SoundEvent::Tone) text += " " + Compact(event.frequency) + " " + Compact(event.ticks);
+        if (event.kind == SoundEvent::Tone) {
+            text += ' ';
+            text += Compact(event.frequency);
+            text += ' ';
+            text += Compact(event.ticks);
+        }
         text += '\n';
     }
     return text;
@@ -40,8 +45,13 @@ std::string FormatTimedSoundEvents(const std::vector<SoundEvent>& events, double
         if (lastEnd >= 0 && event.start > lastEnd + SameMoment)
             text += Compact(origin + lastEnd) + " rest " + Compact((event.start - lastEnd) * TicksPerSecond) + "\n";
         text += Compact(origin + event.start) + " " + KindWord(event.kind);
-        if (event.kind == SoundEvent::Tone) text += " " + Compact(event.frequency);
-        text += " " + Compact(event.ticks) + "\n";
+        if (event.kind == SoundEvent::Tone) {
+            text += ' ';
+            text += Compact(event.frequency);
+        }
+        text += ' ';
+        text += Compact(event.ticks);
+        text += '\n';
         lastEnd = event.start + event.ticks / TicksPerSecond;
     }
     return text;
