@@ -13,6 +13,9 @@ public:
     virtual ~BackendListener() = default;
     // The window's own screenshot key saved the screen in this file.
     virtual void HostScreenshotSaved(const std::string& file) = 0;
+    // A script still drives the game: its waits run out on the clock, which
+    // the backend cannot see coming.
+    virtual bool ScriptRunning() const { return false; }
 };
 
 class Backend {

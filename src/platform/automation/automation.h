@@ -44,6 +44,7 @@ public:
 
 private:
     void HostScreenshotSaved(const std::string& file) override;
+    bool ScriptRunning() const override { return script_ && !script_->Ended(); }
     // Seconds on the script clock: the script's own clock line, else the
     // machine's time of day at its start, plus the machine time.
     double ScriptNow();

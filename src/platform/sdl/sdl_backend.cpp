@@ -350,9 +350,11 @@ private:
         const double sinceMidnight = startSeconds_ + now;
         const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
         // Only a loop that looks at the clock (it did so lately: a pass may
-        // read the input first) needs its next tick, and a window a script
-        // drives: its waits run out on the clock, unseen from here.
-        const bool timed = now - lastClockRead_ < ClockReadLately || !options_.script.empty();
+        // read the input first) needs its next tick, and so does a window
+        // while a script drives it; once the script has ended the player's
+        // window sleeps as any other.
+        const bool scripted = listener_ != nullptr && listener_->ScriptRunning();
+        const bool timed = now - lastClockRead_ < ClockReadLately || scripted;
         double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
         if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
         SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
