@@ -22,6 +22,13 @@ const char* KindWord(SoundEvent::Kind kind) {
     return "tone";
 }
 
+// One piece at a time: GCC 12's Release build misreads a chain of string
+// additions here as an overlapping copy.
+void AppendNumber(std::string& text, double value) {
+    text += ' ';
+    text += Compact(value);
+}
+
 }  // namespace
 
 std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
@@ -29,10 +36,8 @@ std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
     for (const SoundEvent& event : events) {
         text += KindWord(event.kind);
         if (event.kind == SoundEvent::Tone) {
-            text += ' ';
-            text += Compact(event.frequency);
-            text += ' ';
-            text += Compact(event.ticks);
+            AppendNumber(text, event.frequency);
+            AppendNumber(text, event.ticks);
         }
         text += '\n';
     }
@@ -45,12 +50,8 @@ std::string FormatTimedSoundEvents(const std::vector<SoundEvent>& events, double
         if (lastEnd >= 0 && event.start > lastEnd + SameMoment)
             text += Compact(origin + lastEnd) + " rest " + Compact((event.start - lastEnd) * TicksPerSecond) + "\n";
         text += Compact(origin + event.start) + " " + KindWord(event.kind);
-        if (event.kind == SoundEvent::Tone) {
-            text += ' ';
-            text += Compact(event.frequency);
-        }
-        text += ' ';
-        text += Compact(event.ticks);
+        if (event.kind == SoundEvent::Tone) AppendNumber(text, event.frequency);
+        AppendNumber(text, event.ticks);
         text += '\n';
         lastEnd = event.start + event.ticks / TicksPerSecond;
     }
