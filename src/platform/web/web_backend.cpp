@@ -1,0 +1,434 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+#include "platform/framebuffer.h"
+#include "platform/headless.h"
+#include "platform/host_pointer.h"
+#include "platform/machine.h"
+#include "platform/palette.h"
+#include "platform/script.h"
+#include "platform/text_screen.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_presenter.h"
+
+extern "C" {
+// glue.js
+void drmvl_js_wait(int milliseconds);  // yields until then or a host event
+void drmvl_js_wake();
+double drmvl_js_scale();
+int drmvl_js_has_focus();
+void drmvl_js_toggle_fullscreen();
+void drmvl_js_save_screenshot();
+void drmvl_js_audio_start(int volume);
+void drmvl_js_tone(int divisor, double samples);
+void drmvl_js_captured(int captured, int lockAvailable);
+void drmvl_js_first_key_read();
+void drmvl_js_exit(int status);
+}
+
+namespace {
+
+constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
+constexpr double LongestSleep = 0.1;
+// A busy game loop hands the browser a turn at least this often.
+constexpr double LongestRun = 1.0 / 60;
+// A lock the browser ends without our asking, with no Escape seen around it,
+// was ended by the Escape key the browser kept for itself.
+constexpr double EscapeWindow = 0.3;
+
+constexpr const char* Canvas = "#screen";
+
+class WebBackend;
+WebBackend* self = nullptr;
+
+class WebBackend : public Backend {
+public:
+    explicit WebBackend(const Options& options) : options_(options) {
+        self = this;
+        start_ = emscripten_get_now();
+        lastYield_ = 0;
+        ReadStartMoment();
+        if (!options.script.empty()) {
+            std::ifstream file(options.script);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            AddScript(text);
+        }
+    }
+
+    // ---- Backend ------------------------------------------------------------------
+
+    bool OpenDisplay() override {
+        if (open_) return true;
+        open_ = true;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &OnKeyDown);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnMouseMove);
+        emscripten_set_mousedown_callback(Canvas, this, true, &OnMouseDown);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnMouseUp);
+        emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnLockChange);
+        emscripten_set_pointerlockerror_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnLockError);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &OnBlur);
+        drmvl_js_captured(0, 1);
+        presenter_.Present();
+        return true;
+    }
+
+    bool MouseDriverInstalled() override { return true; }
+
+    double Now() override { return (emscripten_get_now() - start_) / 1000.0; }
+    double StartSecondsSinceMidnight() override { return startSeconds_; }
+    std::string StartDate() override { return startDate_; }
+
+    void Poll(PollKind kind) override {
+        if (kind == PollKind::Keyboard && !keyRead_ && InGraphicsMode()) {
+            keyRead_ = true;
+            drmvl_js_first_key_read();
+        }
+        bool changed = TakeEvents();
+        changed |= ScreenMovedOn();
+        CheckLostLock();
+        presenter_.PresentIfDue(Now());
+        // As in the window: only the second quiet poll in a row sleeps, so a
+        // busy loop keeps its pace and a waiting one costs nothing.
+        if (!changed && previousPollQuiet_) {
+            SleepUntilSomethingIsDue();
+            TakeEvents();
+            presenter_.PresentIfDue(Now());
+        } else if (Now() - lastYield_ > LongestRun) {
+            Sleep(0);
+        }
+        previousPollQuiet_ = !changed;
+        pointer_.Deliver(kind == PollKind::Mouse, ScriptButtons());
+        if (script_ && !script_->Ended()) script_->OnInputPoll(kind, Now());
+        NoteScreenSeen();
+    }
+
+    void WaitUntil(double t) override {
+        for (double now = Now(); now < t; now = Now()) {
+            presenter_.PresentIfDue(now);
+            Sleep(std::min(t - now, presenter_.SecondsUntilDue(now)));
+        }
+        pointer_.Deliver(false, ScriptButtons());
+    }
+
+    void FrameChanged() override {}
+
+    void HoldTextScreen() override {
+        presenter_.Present();
+        while (TheKeyboard().Empty()) Sleep(LongestSleep);
+    }
+
+    [[noreturn]] void Exit(int status) override {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        presenter_.Present();
+        emscripten_exit_pointerlock();
+        drmvl_js_exit(status);
+        emscripten_force_exit(status);
+        std::abort();  // force_exit does not return
+    }
+
+    // ---- The page's calls ---------------------------------------------------------
+
+    // Lines for the script: appended while one runs, else a new one starts.
+    void AddScript(const std::string& text) {
+        std::string lines = text;
+        if (lines.empty() || lines.back() != '\n') lines += '\n';
+        if (script_ && !script_->Ended()) {
+            scriptText_->clear();
+            *scriptText_ << lines;
+            return;
+        }
+        auto source = std::make_unique<std::stringstream>();
+        *source << lines;
+        scriptText_ = source.get();
+        TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.push_back(event); });
+        ScriptRunner::Hooks hooks;
+        hooks.soundReport = [this] {
+            const std::string report = FormatSoundEvents(sounds_);
+            sounds_.clear();
+            return report;
+        };
+        hooks.exit = [this](int status) { Exit(status); };
+        hooks.ended = [this] {
+            TheSpeaker().SetLog(nullptr);
+            sounds_.clear();
+        };
+        script_ = std::make_unique<ScriptRunner>(std::move(source), hooks);
+        Wake();
+    }
+
+    bool ScriptRunning() const { return script_ && !script_->Ended(); }
+
+    void AudioReady(int sampleRate) {
+        TheSpeaker().SetSink([](const ToneCommand& command) {
+            drmvl_js_tone(command.divisor, static_cast<double>(command.samples));
+        }, sampleRate);
+    }
+
+private:
+    // ---- Host events (called between the game's turns) -----------------------------
+
+    static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
+        return static_cast<WebBackend*>(data)->KeyDown(*event);
+    }
+    static EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void* data) {
+        static_cast<WebBackend*>(data)->MouseMove(*event);
+        return false;
+    }
+    static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void* data) {
+        static_cast<WebBackend*>(data)->MouseButton(*event, true);
+        return true;
+    }
+    static EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void* data) {
+        static_cast<WebBackend*>(data)->MouseButton(*event, false);
+        return false;
+    }
+    static EM_BOOL OnLockChange(int, const EmscriptenPointerlockChangeEvent* event, void* data) {
+        static_cast<WebBackend*>(data)->LockChanged(event->isActive);
+        return false;
+    }
+    static EM_BOOL OnLockError(int, const void*, void* data) {
+        static_cast<WebBackend*>(data)->LockRefused();
+        return false;
+    }
+    static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
+        static_cast<WebBackend*>(data)->Blurred();
+        return false;
+    }
+
+    bool KeyDown(const EmscriptenKeyboardEvent& event) {
+        StartAudio();
+        switch (WebHotKeyOf(event)) {
+            case WebHotKey::ToggleFullscreen: drmvl_js_toggle_fullscreen(); return true;
+            case WebHotKey::Screenshot: drmvl_js_save_screenshot(); return true;
+            case WebHotKey::None: break;
+        }
+        const bool escape = std::string(event.key) == "Escape";
+        if (escape && Now() - escapeMadeAt_ < EscapeWindow) return true;  // already given
+        if (escape) escapeSeenAt_ = Now();
+        if (!PushWebKey(event)) return false;
+        Event();
+        return true;
+    }
+
+    void MouseMove(const EmscriptenMouseEvent& event) {
+        const double scale = drmvl_js_scale();
+        if (pointer_.Captured()) {
+            pointer_.Motion(static_cast<double>(event.movementX), static_cast<double>(event.movementY), scale);
+        } else if (absolute_ && scale > 0) {
+            // Without a lock the pointer can only follow the host's position.
+            const double x = (event.clientX - CanvasLeft()) / scale, y = (event.clientY - CanvasTop()) / scale;
+            TheMouse().SetPosition(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        } else {
+            return;
+        }
+        Event();
+    }
+
+    static int BitOf(unsigned short button) {
+        switch (button) {
+            case 0: return 1;
+            case 1: return 4;
+            case 2: return 2;
+            default: return 0;
+        }
+    }
+
+    void MouseButton(const EmscriptenMouseEvent& event, bool down) {
+        const int bit = BitOf(event.button);
+        if (down) StartAudio();
+        if (!pointer_.Captured() && !absolute_) {
+            // The click that takes the pointer is the page's, not the game's.
+            if (down) {
+                emscripten_request_pointerlock(Canvas, true);
+                swallowButtons_ |= bit;
+            }
+            return;
+        }
+        if (down) {
+            pointer_.ButtonDown(bit);
+        } else if ((swallowButtons_ & bit) != 0) {
+            swallowButtons_ &= ~bit;
+        } else {
+            pointer_.ButtonUp(bit);
+        }
+        Event();
+    }
+
+    void LockChanged(bool active) {
+        if (active) {
+            absolute_ = false;
+            pointer_.Capture();
+        } else if (pointer_.Captured()) {
+            pointer_.Release();
+            pointer_.ReleaseAllButtons();
+            lockLostAt_ = Now();
+        }
+        drmvl_js_captured(pointer_.Captured(), 1);
+        Event();
+    }
+
+    void LockRefused() {
+        // No lock to be had here (an embedding that forbids it, an old
+        // browser): the pointer follows the host's absolute position.
+        absolute_ = true;
+        swallowButtons_ = 0;
+        drmvl_js_captured(0, 0);
+        Event();
+    }
+
+    void Blurred() {
+        pointer_.ReleaseAllButtons();
+        blurredAt_ = Now();
+        Event();
+    }
+
+    // The browser ends a lock on Escape and keeps the key; the game still
+    // gets it as its menu key. A lock lost to a change of window is not one.
+    void CheckLostLock() {
+        if (lockLostAt_ < 0) return;
+        const double now = Now();
+        if (now - lockLostAt_ < 0.05) return;
+        const bool escapeSeen = now - escapeSeenAt_ < EscapeWindow + (now - lockLostAt_);
+        const bool leftPage = now - blurredAt_ < EscapeWindow + (now - lockLostAt_) || !drmvl_js_has_focus();
+        if (!escapeSeen && !leftPage) {
+            TheKeyboard().PushChar(27);
+            escapeMadeAt_ = now;
+        }
+        lockLostAt_ = -1;
+    }
+
+    static double CanvasLeft() { return EM_ASM_DOUBLE({ return Module.drmvlCanvasRect().left; }); }
+    static double CanvasTop() { return EM_ASM_DOUBLE({ return Module.drmvlCanvasRect().top; }); }
+
+    void StartAudio() {
+        if (audioStarted_) return;
+        audioStarted_ = true;
+        drmvl_js_audio_start(options_.volume);
+    }
+
+    void Event() {
+        ++events_;
+        Wake();
+    }
+    void Wake() { drmvl_js_wake(); }
+
+    // Whether host events came since the last look.
+    bool TakeEvents() {
+        const bool any = events_ != seenEvents_;
+        seenEvents_ = events_;
+        return any;
+    }
+
+    int ScriptButtons() const { return ScriptRunning() ? script_->HeldButtons() : 0; }
+
+    bool ScreenMovedOn() const {
+        return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
+               TheMouse().Revision() != seenPointer_ || TextScreen::Revision() != seenText_;
+    }
+    void NoteScreenSeen() {
+        seenFrame_ = Frame::Revision();
+        seenPalette_ = PaletteRevision();
+        seenPointer_ = TheMouse().Revision();
+        seenText_ = TextScreen::Revision();
+    }
+
+    void SleepUntilSomethingIsDue() {
+        const double now = Now();
+        const double sinceMidnight = startSeconds_ + now;
+        const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
+        double until = std::min({nextTick - now, presenter_.SecondsUntilDue(now), LongestSleep});
+        // A lost lock is looked at again soon.
+        if (lockLostAt_ >= 0) until = std::min(until, 0.06);
+        if (!TakeEventsPeek()) Sleep(until);
+    }
+    bool TakeEventsPeek() const { return events_ != seenEvents_; }
+
+    // Hands the browser its turn: timers, events, painting. Zero seconds
+    // yields once and comes straight back.
+    void Sleep(double seconds) {
+        const int milliseconds = seconds > 0 ? std::max(1, static_cast<int>(seconds * 1000)) : 0;
+        drmvl_js_wait(milliseconds);
+        lastYield_ = Now();
+    }
+
+    void ReadStartMoment() {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        const double fraction =
+            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+        startSeconds_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+        char date[32];
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+        startDate_ = date;
+    }
+
+    class PagePointer : public HostPointer {
+    public:
+        void Capture() { SetCaptured(true); }
+        void Release() { SetCaptured(false); }
+    };
+
+    Options options_;
+    double start_ = 0;
+    double startSeconds_ = 0;
+    std::string startDate_;
+    bool open_ = false;
+    bool keyRead_ = false;
+    WebPresenter presenter_;
+    PagePointer pointer_;
+    bool absolute_ = false;
+    bool audioStarted_ = false;
+    int swallowButtons_ = 0;
+    bool previousPollQuiet_ = false;
+    double lastYield_ = 0;
+    double lockLostAt_ = -1, escapeSeenAt_ = -10, escapeMadeAt_ = -10, blurredAt_ = -10;
+    std::uint64_t events_ = 0, seenEvents_ = 0;
+    std::unique_ptr<ScriptRunner> script_;
+    std::stringstream* scriptText_ = nullptr;  // the running script's source
+    std::vector<SoundEvent> sounds_;
+    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
+};
+
+}  // namespace
+
+Backend* CreateWebBackend(const Options& options) { return new WebBackend(options); }
+
+// ---- Exports for the page's JavaScript -------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* drmvl_state() {
+    static std::string text;
+    text = WriteState();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void drmvl_script(const char* text) {
+    if (self) self->AddScript(text);
+}
+
+EMSCRIPTEN_KEEPALIVE int drmvl_script_running() { return self && self->ScriptRunning() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void drmvl_audio_ready(int sampleRate) {
+    if (self) self->AudioReady(sampleRate);
+}
+
+}  // extern "C"

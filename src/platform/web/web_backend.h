@@ -1,0 +1,10 @@
+// The browser backend: the page's canvas, keyboard, pointer (Pointer Lock),
+// Web Audio speaker and performance.now() clock. The game's polling loops
+// run as they are; Asyncify lets the waits yield to the browser.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/options.h"
+
+// The caller owns it.
+Backend* CreateWebBackend(const Options& options);
