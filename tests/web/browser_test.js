@@ -1,0 +1,140 @@
+// The page in Debian's chromium against the headless game:
+//  1. the scripted opening (opening.txt) played in the page from its address
+//     leaves the canvas identical, pixel for pixel, to the headless
+//     screenshot of the same moment, and the same game state;
+//  2. real input: keys typed into the page and a click on the right board
+//     (synthetic pointer events) toggle the sound and fire a shot, leaving the
+//     state the headless game reaches with the same input.
+//   node browser_test.js <site folder> <drmvl binary> <data folder>
+'use strict';
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { decodePng } = require('./png.js');
+const { openBrowser, openGame, canvasPixels } = require('./harness.js');
+
+const [site, binary, data] = process.argv.slice(2);
+const seed = '11';
+const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8');
+// The right board's cell (6, 10), where the computer has a ship.
+const target = { column: 6, row: 10, x: 344 + 5 * 19 + 9, y: 41 + 9 * 19 + 9 };
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'drmvl-web-test-'));
+
+function headless(script) {
+  const file = path.join(work, 'script.txt');
+  fs.writeFileSync(file, script);
+  childProcess.execFileSync(binary, ['--headless', '--seed', seed, '--data', data, '--script', file],
+                            { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+function headlessState(script) {
+  const file = path.join(work, 'state.json');
+  headless(script + `state ${file}\n`);
+  return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+function compareStates(page, reference, moment) {
+  const differing = Object.keys(reference).filter((key) => JSON.stringify(page[key]) !== JSON.stringify(reference[key]));
+  assert.deepStrictEqual(differing, [], `${moment}: the page's state differs in ${differing.join(', ')}`);
+}
+
+async function until(page, predicate, what, timeout = 60000) {
+  try {
+    await page.waitForFunction(predicate, null, { timeout, polling: 50 });
+  } catch (error) {
+    throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+async function main() {
+  // The headless reference: the screen and the state at the opening's end.
+  const shot = path.join(work, 'opening.png');
+  headless(opening + `screenshot ${shot}\n`);
+  const reference = decodePng(fs.readFileSync(shot));
+  const referenceState = headlessState(opening);
+
+  const session = await openBrowser(site);
+  let game;
+  try {
+    game = await openGame(session, { seed, script: opening });
+    const { page } = game;
+    await until(page, () => window.drmvl && drmvl.timings.title, 'the title screen', 20000);
+    await until(page, () => !drmvl.scriptRunning(), 'the end of the opening script', 120000);
+    // The last input of the script has been taken; let the page present it.
+    await page.waitForTimeout(300);
+
+    const pixels = await canvasPixels(page);
+    assert.strictEqual(`${pixels.width}x${pixels.height}`, `${reference.width}x${reference.height}`, 'canvas size');
+    let differing = 0, first = -1;
+    for (let i = 0; i < pixels.rgba.length; i += 4) {
+      if (pixels.rgba.compare(reference.rgba, i, i + 4, i, i + 4) !== 0) {
+        if (first < 0) first = i / 4;
+        ++differing;
+      }
+    }
+    if (differing) fs.writeFileSync(path.join(os.tmpdir(), 'drmvl-web-canvas.rgba'), pixels.rgba);
+    assert.strictEqual(differing, 0,
+      `${differing} pixels differ from the headless screenshot, the first at (${first % 640}, ${Math.floor(first / 640)})`);
+    compareStates(await page.evaluate(() => drmvl.state()), referenceState, 'after the opening');
+    console.log('opening: canvas identical to the headless screenshot (640x480), state identical');
+
+    // Real keys: S switches the sound off, and on again.
+    await page.keyboard.press('s');
+    await until(page, () => drmvl.state().soundOn === 0, 'the sound to go off after S');
+    await page.keyboard.press('s');
+    await until(page, () => drmvl.state().soundOn === 1, 'the sound to come on after S');
+
+    // Real pointer: a click captures the mouse (the game does not see it);
+    // then the pointer is moved to the target and clicked.
+    const box = await page.locator('#screen').boundingBox();
+    const scale = box.width / 640;
+    let host = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.mouse.move(host.x, host.y);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.waitForTimeout(200);
+    const locked = await page.evaluate(() => document.pointerLockElement !== null);
+    if (locked) {
+      // Relative motion: one mickey a screen pixel across, two down (the
+      // game's sensitivity 8 by 16), scaled by the page's whole step.
+      for (let attempt = 0; attempt < 6; ++attempt) {
+        const now = await page.evaluate(() => ({ x: drmvl.state().mouseX, y: drmvl.state().mouseY }));
+        if (now.x === target.x && now.y === target.y) break;
+        host = { x: host.x + (target.x - now.x) * scale, y: host.y + (target.y - now.y) * 2 * scale };
+        await page.mouse.move(host.x, host.y, { steps: 4 });
+        await page.waitForTimeout(150);
+      }
+    } else {
+      await page.mouse.move(box.x + (target.x + 0.5) * scale, box.y + (target.y + 0.5) * scale, { steps: 4 });
+      await page.waitForTimeout(150);
+    }
+    const aimed = await page.evaluate(() => ({ x: drmvl.state().mouseX, y: drmvl.state().mouseY }));
+    assert.deepStrictEqual(aimed, { x: target.x, y: target.y }, 'the pointer reached the target cell');
+    await page.mouse.down();
+    await page.waitForTimeout(100);
+    await page.mouse.up();
+    await until(page, () => drmvl.state().playerHits === 4, 'the shot to hit');
+    await page.waitForTimeout(4000);  // the computer's turn
+    const shotState = await page.evaluate(() => drmvl.state());
+    assert.strictEqual(shotState.grids[1][target.column][target.row], 9, 'the target cell is spent');
+    compareStates(shotState,
+      headlessState(opening + `key S\nkey S\nmouse ${target.x} ${target.y}\nclick left\nwait 4\n`),
+      'after the real keys and click');
+    console.log(`real input (pointer ${locked ? 'locked, relative motion' : 'absolute'}): ` +
+                'S toggled the sound, the click hit cell (6, 10); state as headless');
+    await page.close();
+  } catch (error) {
+    if (game) console.error(game.log.slice(-20).join('\n'));
+    throw error;
+  } finally {
+    await session.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(() => console.log('web_browser: passed'), (error) => {
+  console.error('web_browser:', error.message);
+  process.exit(1);
+});
