@@ -4,9 +4,9 @@
 #include "combat/player_shot.h"
 #include "combat/search_patterns.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -254,10 +254,10 @@ void ResolveComputerShot() {
     }
     Aim();
     const i16 v = PlayerCell(gs.col, gs.row);
-    const bool onSubmergedSubmarine = v == 6 && gs.submarineSubmerged == 1;
+    const bool onSubmergedSubmarine = v == Submarine && gs.submarineSubmerged == 1;
     if (v == Water || onSubmergedSubmarine) {
         ScoreMiss(onSubmergedSubmarine);
-    } else if (v > 10) {
+    } else if (v > MineItemBase) {
         ScorePlayerMine();
     } else {
         ScoreHit(false);

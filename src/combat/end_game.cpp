@@ -1,52 +1,46 @@
 #include "combat/end_game.h"
 
-#include <cctype>
 #include <string>
 
 #include "combat/help_panel.h"
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
-constexpr std::int32_t Packed(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
-
 // Both score panels bright, so neither side looks as if it were on turn.
 void BrightenBothPanels() {
-    SetPaletteEntry(3, Packed(21, 63, 63));
-    SetPaletteEntry(13, Packed(21, 63, 63));
+    SetPaletteEntry(3, PackedColour(21, 63, 63));
+    SetPaletteEntry(13, PackedColour(21, 63, 63));
 }
 
 // The winner's end-of-game picture and the red frame round the board it fired at.
-void MarkWinner() {
-    MouseHide();
-    int pictureX = 0;
-    int frameX = 0;
-    if (gs.turn == 1) {
-        FillBox(409, 402, 639, 475, 9);  // covers the player's tally
-        DrawCreditBadge();
-        pictureX = 414;
-        frameX = 342;
-    } else {
-        FillBox(0, 402, 230, 475, 9);
-        pictureX = 6;
-        frameX = 10;
-    }
-    PutImage(pictureX, 403, ImageAt(Pic::EndOfGame), PutPset);
-    DrawBox(frameX, 39, frameX + 286, 401, 12);
-    DrawBox(frameX + 1, 40, frameX + 285, 400, 12);
-    MouseShow();
+void PutWinnerMarks() {
+    const bool playerWon = gs.turn == PlayerSide;
+    const int frameX = playerWon ? RightBoardFrame.left : LeftBoardFrame.left;
+    PutImage(playerWon ? 414 : 6, 403, ImageAt(Pic::EndOfGame), PutPset);
+    DrawBox(frameX, 39, frameX + 286, 401, HighlightColour);
+    DrawBox(frameX + 1, 40, frameX + 285, 400, HighlightColour);
 }
 
-bool IsSoundKey(const std::string& key) {
-    return key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'S';
+// The marks take the place of the winner's tally below the board.
+void MarkWinner() {
+    MouseHide();
+    if (gs.turn == PlayerSide) {
+        FillBox(409, 402, 639, 475, 9);  // covers the player's tally
+        DrawCreditBadge();
+    } else {
+        FillBox(0, 402, 230, 475, 9);
+    }
+    PutWinnerMarks();
+    MouseShow();
 }
 
 // Until a button is pressed or Escape is read; "S" only switches the sound.
@@ -65,21 +59,28 @@ void WaitForMenuRequest() {
 
 }  // namespace
 
+void RedrawWinnerMarks() {
+    MouseHide();
+    PutWinnerMarks();
+    MouseShow();
+    if (gs.turn == PlayerSide) ShowHighScoreBadge();
+}
+
 void RevealComputerFleet() {
     MouseHide();
-    for (int k = 1; k <= 18; ++k) {
-        if (k <= 8) {
+    for (int k = FirstShip; k <= LastMine; ++k) {
+        if (k <= LastShip) {
             gs.itemX = gs.computerShipX[k];
             gs.itemY = gs.computerShipY[k];
             gs.orientation = gs.computerShipVertical[k];
-        } else if (k >= 11) {
+        } else if (k >= FirstMine) {
             gs.orientation = 1;
-            gs.itemX = gs.computerMineX[k - 10];
-            gs.itemY = gs.computerMineY[k - 10];
+            gs.itemX = gs.computerMineX[k - MineItemBase];
+            gs.itemY = gs.computerMineY[k - MineItemBase];
         }
         gs.currentItem = static_cast<i16>(k);
         const int offset = ShipPictureOffset(k, gs.orientation);
-        if (k != 9 && k != 10 && offset >= 0) PutImage(gs.itemX, gs.itemY, ImageAt(offset), PutAnd);
+        if ((k <= LastShip || k >= FirstMine) && offset >= 0) PutImage(gs.itemX, gs.itemY, ImageAt(offset), PutAnd);
     }
     MouseShow();
 }
@@ -90,7 +91,7 @@ void EndGame() {
     DrawScorePanel();
     RevealComputerFleet();
     BrightenBothPanels();
-    gs.screenPhase = 20;
+    gs.screenPhase = GameOverPhase;
     gs.restartRequested = 1;
     MarkWinner();
     if (gs.soundOn == 1) {
@@ -98,18 +99,18 @@ void EndGame() {
         GameOverTone();
     }
 
-    if (gs.turn == 1) {
+    if (gs.turn == PlayerSide) {
         RecordResult();
         ShowHighScoreBadge();
         if (gs.soundOn == 1 && gs.highScoreMade == 1) HighScoreFanfare();
     }
-    gs.helpPanelMode = 4;
+    gs.helpPanelMode = HelpGameOver;
     DrawHelpPanel();
 
     // The boards stay frozen; only New Game leaves.
     for (;;) {
         WaitForMenuRequest();
         if (RunMainMenu(MenuMoment::GameOver)) return;
-        MouseSetRange(344, 626, 41, 399);
+        ConfineMouseTo(RightBoardInterior);
     }
 }

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ void DrawLines(const std::vector<HelpLine>& lines) {
 
 // The firing help ends with the special moves still open to the player.
 void DrawFiringEnding() {
-    const bool submerge = gs.gameOptions.submergeSubmarine == SwitchOn && gs.playerShipDamage[6] == 0;
-    const bool moveSpy = gs.gameOptions.moveSpyShip == SwitchOn && gs.playerShipDamage[7] == 0;
+    const bool submerge = gs.gameOptions.submergeSubmarine == SwitchOn && gs.playerShipDamage[Submarine] == 0;
+    const bool moveSpy = gs.gameOptions.moveSpyShip == SwitchOn && gs.playerShipDamage[SpyShip] == 0;
     if (submerge && moveSpy) {
         DrawLines(FiringBothMoves);
         gs.helpShowsSubmerge = 1;
@@ -133,15 +133,15 @@ void DrawHelpPanel() {
     MouseHide();
     FillBox(231, 402, 408, 466, 0);
     switch (gs.helpPanelMode) {
-        case 1: DrawLines(PlacingShipsLines); break;
-        case 2: DrawLines(LayingMinesLines); break;
-        case 3:
+        case HelpPlacingShips: DrawLines(PlacingShipsLines); break;
+        case HelpLayingMines: DrawLines(LayingMinesLines); break;
+        case HelpFiring:
             gs.helpShowsSubmerge = 0;
             gs.helpShowsMoveSpy = 0;
             DrawLines(FiringLines);
             DrawFiringEnding();
             break;
-        case 4: DrawLines(GameOverLines); break;
+        case HelpGameOver: DrawLines(GameOverLines); break;
         default: break;  // any other mode leaves the panel empty
     }
     MouseShow();

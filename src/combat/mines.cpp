@@ -3,10 +3,10 @@
 #include "combat/computer_opponent.h"
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void Ping(int x, int y, double start) {
 
 // The swept cell's computer mine goes off harmlessly for the player.
 void SetOffSweptMine(int px, int py) {
-    const int m = gs.grids[2][gs.col][gs.row] - 10;
+    const int m = gs.grids[ComputerSide][gs.col][gs.row] - MineItemBase;
     const i16 p = gs.grids[1][gs.col][gs.row];
     gs.computerMineX[m] = static_cast<i16>(px + 324);
     gs.computerMineY[m] = static_cast<i16>(py - 8);
@@ -137,7 +137,7 @@ void DetonateMinesUnderShip() {
 
 void ArmPlayerMine() {
     const i16 v = gs.grids[2][gs.col][gs.row];
-    if (v >= 1 && v <= 8) {
+    if (v >= FirstShip && v <= LastShip) {
         // The mine hits the computer ship at its counterpart at once.
         gs.pendingMineCount = 1;
         gs.aimX = static_cast<i16>(gs.itemX + 332);
@@ -173,7 +173,7 @@ void SweepForMines() {
 
     for (int step = 1; step <= 15; ++step) {
         Ping(px, py, SecondsSinceMidnight());
-        if (gs.grids[2][gs.col][gs.row] > 10) SetOffSweptMine(px, py);
+        if (gs.grids[ComputerSide][gs.col][gs.row] > MineItemBase) SetOffSweptMine(px, py);
         if (step == 15) break;
         switch (SweepMoveAfter(step, vertical)) {
             case Move::Right: ++gs.col; px += 19; break;

@@ -2,10 +2,10 @@
 
 #include "combat/end_game.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -99,11 +99,11 @@ int RandomWhole(int k) { return static_cast<int>(Random() * k + 1); }
 
 int ShipPictureOffset(int item, int orientation) {
     if (orientation == 1) {
-        if (item >= 1 && item <= 8) return Pic::ShipVertical[item];
-        if (item >= 11 && item <= 18) return Pic::Mine;
+        if (item >= FirstShip && item <= LastShip) return Pic::ShipVertical[item];
+        if (item >= FirstMine && item <= LastMine) return Pic::Mine;
         return -1;
     }
-    if (item >= 1 && item <= 8) return Pic::ShipHorizontal[item];
+    if (item >= FirstShip && item <= LastShip) return Pic::ShipHorizontal[item];
     return -1;
 }
 
@@ -132,8 +132,8 @@ void ResolvePlayerShot() {
 
     if (v == Water) {
         ScoreMiss();
-    } else if (v > 10) {
-        ScoreComputerMine(v - 10);
+    } else if (v > MineItemBase) {
+        ScoreComputerMine(v - MineItemBase);
     } else {
         ScoreHit();
     }

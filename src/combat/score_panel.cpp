@@ -3,17 +3,15 @@
 #include <array>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
-constexpr std::int32_t Packed(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
-
-constexpr std::int32_t DimCyan = Packed(6, 42, 42);
-constexpr std::int32_t BrightCyan = Packed(21, 63, 63);
+constexpr std::int32_t DimCyan = PackedColour(6, 42, 42);
+constexpr std::int32_t BrightCyan = PackedColour(21, 63, 63);
 
 constexpr int FigureRowY = 27;
 constexpr int PlayerBaseX = 347;

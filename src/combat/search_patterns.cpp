@@ -1,7 +1,7 @@
 #include "combat/search_patterns.h"
 
 #include "combat/player_shot.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

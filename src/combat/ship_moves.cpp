@@ -1,22 +1,17 @@
-// The submarine's and the spy ship's moves: each is made instead of a shot,
-// once a game.
+// The submarine's move: made instead of a shot, once a game. The spy ship's
+// move is a second placement of that ship (setup/spy_ship_move).
 #include "combat/ship_moves.h"
 
-#include <cstring>
 #include <span>
 
-#include "combat/help_panel.h"
 #include "combat/sound_effects.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
-#include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
-constexpr int Submarine = 6;
-constexpr int SpyShip = 7;
 constexpr int Blinks = 5;
 constexpr int FallingSweep = 6;
 
@@ -25,29 +20,6 @@ std::span<const std::uint8_t> SubmarinePicture() {
 }
 
 void PutSubmarine(int action) { PutImage(gs.submarineX, gs.submarineY, SubmarinePicture(), action); }
-
-// Puts back the board that lay under the anchored spy ship and empties its
-// cells, so that it can be anchored anywhere free again, its old place too.
-void LiftSpyShip() {
-    std::memcpy(gs.objectBackground.data(), gs.spyShipBackground.data(), SpyShipBackgroundBytes);
-    PutImage(gs.spyShipX, gs.spyShipY, std::span<const std::uint8_t>(gs.objectBackground), PutPset);
-    Grid& grid = gs.grids[1];
-    for (int c = 1; c <= 15; ++c)
-        for (int r = 1; r <= 19; ++r)
-            if (grid[c][r] == SpyShip) grid[c][r] = Water;
-}
-
-// The placement re-centres the mouse and lets it roam the whole screen.
-void FreeTheMouse() {
-    WaitMouseRelease();
-    MouseSetRange(0, ScreenWidth - 1, 0, ScreenHeight - 1);
-    MouseSetPosition(320, 240);
-}
-
-void ShowHelp(int mode) {
-    gs.helpPanelMode = static_cast<i16>(mode);
-    DrawHelpPanel();
-}
 
 }  // namespace
 
@@ -74,18 +46,4 @@ void SurfaceSubmarine() {
     MouseShow();
     ResurfaceTone();
     gs.submarineSubmerged = 0;
-}
-
-void MoveSpyShip() {
-    MouseHide();
-    gs.currentItem = SpyShip;
-    gs.side = 1;
-    gs.movingSpyShip = 1;
-    LiftSpyShip();
-    FreeTheMouse();
-    ShowHelp(1);
-    PlacePlayerFleet();
-    ShowHelp(3);
-    gs.gameOptions.moveSpyShip = SwitchOff;
-    MouseShow();
 }

@@ -1,6 +1,5 @@
-// The submarine's and the spy ship's moves, once a game each.
+// The submarine's move, once a game.
 #pragma once
 
 void SubmergeSubmarine();
 void SurfaceSubmarine();
-void MoveSpyShip();

@@ -1,6 +1,6 @@
 #include "combat/sound_effects.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 
 namespace {

@@ -9,21 +9,17 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
 constexpr int MinLevel = 0;
 constexpr int MaxLevel = 63;
-constexpr int Black = 0;
 constexpr int TitleBar = 1;
-constexpr int Face = 7;
-constexpr int Dark = 8;
-constexpr int Light = 15;
 constexpr double ArrowRepeatPause = 0.05;
 constexpr double PagePause = 0.04;
 constexpr double RepeatDelay = 0.3;
@@ -60,11 +56,6 @@ struct Editor {
 
 i16& Component(ColourEntry& entry, int component) {
     return component == 0 ? entry.red : component == 1 ? entry.green : entry.blue;
-}
-
-std::int32_t Packed(const ColourEntry& entry) {
-    return 65536 * static_cast<std::int32_t>(entry.blue) + 256 * static_cast<std::int32_t>(entry.green) +
-           entry.red;
 }
 
 int KnobLeft(int level) { return 85 + 2 * level; }
@@ -115,11 +106,11 @@ void ApplySelected(const Editor& e) {
     entry.red = static_cast<i16>(e.levels[0]);
     entry.green = static_cast<i16>(e.levels[1]);
     entry.blue = static_cast<i16>(e.levels[2]);
-    SetPaletteEntry(e.selectedColour, Packed(entry));
+    SetPaletteEntry(e.selectedColour, PackedColour(entry));
 }
 
 void ApplyAll(const Editor& e) {
-    for (int k = 0; k < 16; ++k) SetPaletteEntry(k, Packed(e.workingColours[k]));
+    for (int k = 0; k < 16; ++k) SetPaletteEntry(k, PackedColour(e.workingColours[k]));
 }
 
 void LoadLevels(Editor& e) {
@@ -132,16 +123,16 @@ void LoadLevels(Editor& e) {
 void DrawValue(const Editor& e, int component) {
     const int t = RowTop[component];
     const std::string text = " " + std::to_string(e.levels[component]);
-    Fill(e, 268, t + 7, 297, t + 16, Face);
-    Text(e, text, 122 + (315 - 8 * static_cast<int>(text.size())) / 2, t + 5, Black);
+    Fill(e, 268, t + 7, 297, t + 16, FaceColour);
+    Text(e, text, 122 + (315 - 8 * static_cast<int>(text.size())) / 2, t + 5, BlackColour);
 }
 
 void DrawTrack(const Editor& e, int component) {
     const int t = RowTop[component];
-    Fill(e, 83, t + 1, 229, t + 22, Dark);
+    Fill(e, 83, t + 1, 229, t + 22, DarkColour);
     const int kx = KnobLeft(e.levels[component]);
-    Line(e, kx - 3, t + 1, kx - 3, t + 22, Black);
-    Line(e, kx + 19, t + 1, kx + 19, t + 22, Black);
+    Line(e, kx - 3, t + 1, kx - 3, t + 22, BlackColour);
+    Line(e, kx + 19, t + 1, kx + 19, t + 22, BlackColour);
     int noHotKey = 0;
     DrawButton(e.x + kx, e.y + t + 3, " ", noHotKey);
 }
@@ -171,58 +162,58 @@ void DrawSwatchFrame(const Editor& e, int attribute, int colour) {
 }
 
 void DrawSelection(const Editor& e, int previous) {
-    DrawSwatchFrame(e, previous, Face);
-    DrawSwatchFrame(e, e.selectedColour, Light);
+    DrawSwatchFrame(e, previous, FaceColour);
+    DrawSwatchFrame(e, e.selectedColour, LightColour);
     HideIn(e, 235, 31, 305, 81);
     Fill(e, 235, 31, 305, 81, e.selectedColour);
     MouseShow();
 }
 
 void DrawFrameAndFocusOutline(Editor& e) {
-    Line(e, 0, 0, 315, 0, Light);
-    Line(e, 0, 1, 314, 1, Light);
-    Line(e, 0, 0, 0, 268, Light);
-    Line(e, 1, 0, 1, 267, Light);
-    Line(e, 1, 268, 315, 268, Dark);
-    Line(e, 2, 267, 315, 267, Dark);
-    Line(e, 315, 1, 315, 268, Dark);
-    Line(e, 314, 2, 314, 268, Dark);
+    Line(e, 0, 0, 315, 0, LightColour);
+    Line(e, 0, 1, 314, 1, LightColour);
+    Line(e, 0, 0, 0, 268, LightColour);
+    Line(e, 1, 0, 1, 267, LightColour);
+    Line(e, 1, 268, 315, 268, DarkColour);
+    Line(e, 2, 267, 315, 267, DarkColour);
+    Line(e, 315, 1, 315, 268, DarkColour);
+    Line(e, 314, 2, 314, 268, DarkColour);
 
     // The dotted outline shown around a dragged knob, captured once and
     // drawn with XOR so that a second drawing takes it away again.
-    Fill(e, 82, 90, 104, 113, Black);
-    DrawBox(e.x + 82, e.y + 90, e.x + 104, e.y + 113, Light, 0x5555);
+    Fill(e, 82, 90, 104, 113, BlackColour);
+    DrawBox(e.x + 82, e.y + 90, e.x + 104, e.y + 113, LightColour, 0x5555);
     SaveRect(e.x + 82, e.y + 90, e.x + 104, e.y + 113, e.focusOutline);
     PutImage(e.x + 82, e.y + 90, e.focusOutline, PutXor);
 }
 
 void DrawBodyAndSwatches(const Editor& e) {
-    Fill(e, 2, 2, 313, 266, Face);
-    Line(e, 2, 25, 313, 25, Light);
+    Fill(e, 2, 2, 313, 266, FaceColour);
+    Line(e, 2, 25, 313, 25, LightColour);
     Fill(e, 2, 3, 312, 24, TitleBar);
     for (int k = 0; k < 16; ++k) {
         const int j = k % 8;
         const int i = k / 8;
-        Outline(e, 8 + 28 * j, 30 + 28 * i, 32 + 28 * j, 54 + 28 * i, Black);
+        Outline(e, 8 + 28 * j, 30 + 28 * i, 32 + 28 * j, 54 + 28 * i, BlackColour);
         Fill(e, 9 + 28 * j, 31 + 28 * i, 31 + 28 * j, 53 + 28 * i, k);
     }
-    Outline(e, 234, 30, 306, 82, Black);
-    Text(e, "Edit Colors", (315 - 8 * 11) / 2, 7, Light);
-    Text(e, "Red", 12, 90, Black);
-    Text(e, "Green", 12, 120, Black);
-    Text(e, "Blue", 12, 150, Black);
+    Outline(e, 234, 30, 306, 82, BlackColour);
+    Text(e, "Edit Colors", (315 - 8 * 11) / 2, 7, LightColour);
+    Text(e, "Red", 12, 90, BlackColour);
+    Text(e, "Green", 12, 120, BlackColour);
+    Text(e, "Blue", 12, 150, BlackColour);
 }
 
 void DrawSliderFrames(const Editor& e) {
     for (int t : RowTop) {
-        Outline(e, 60, t, 252, t + 23, Black);
-        Line(e, 82, t, 82, t + 23, Black);
-        Line(e, 230, t, 230, t + 23, Black);
+        Outline(e, 60, t, 252, t + 23, BlackColour);
+        Line(e, 82, t, 82, t + 23, BlackColour);
+        Line(e, 230, t, 230, t + 23, BlackColour);
         int noHotKey = 0;
         DrawButton(e.x + 63, e.y + t + 3, LeftGlyph, noHotKey);
         noHotKey = 0;
         DrawButton(e.x + 233, e.y + t + 3, RightGlyph, noHotKey);
-        Outline(e, 267, t + 2, 298, t + 21, Black);
+        Outline(e, 267, t + 2, 298, t + 21, BlackColour);
     }
 }
 

@@ -6,19 +6,16 @@
 #include <cctype>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
 constexpr int MinSensitivity = 1;
 constexpr int MaxSensitivity = 15;
-constexpr int Light = 15;
-constexpr int Dark = 8;
-constexpr int Face = 7;
 
 // Everything the dialog keeps while it is open; coordinates are relative
 // to its corner (x, y).
@@ -49,9 +46,9 @@ std::string UpperKey(const std::string& key) {
 // A square arrow button whose bevel lies on (left, top)-(right, bottom):
 // light top and left, dark bottom and right when raised, swapped when pressed.
 void DrawArrowBevel(const Dialog& d, int left, int top, int right, int bottom, bool pressed) {
-    const int upper = pressed ? Dark : Light;
-    const int lower = pressed ? Light : Dark;
-    Fill(d, left + 2, top + 2, right - 2, bottom - 2, Face);  // clears the arrow for its new place
+    const int upper = pressed ? DarkColour : LightColour;
+    const int lower = pressed ? LightColour : DarkColour;
+    Fill(d, left + 2, top + 2, right - 2, bottom - 2, FaceColour);  // clears the arrow for its new place
     Line(d, left + 1, top + 1, right - 2, top + 1, upper);
     Line(d, left, top, right - 1, top, upper);
     Line(d, left + 1, top + 1, left + 1, bottom - 1, upper);
@@ -64,7 +61,7 @@ void DrawArrowBevel(const Dialog& d, int left, int top, int right, int bottom, b
 
 void DrawArrowGlyph(const Dialog& d, char glyph, int gx, int gy) {
     SelectFont("THIN8X8");
-    DrawTextAt(gs.currentFont, std::string(1, glyph), d.x + gx, d.y + gy, 8, Dark);
+    DrawTextAt(gs.currentFont, std::string(1, glyph), d.x + gx, d.y + gy, 8, DarkColour);
 }
 
 void DrawLeftArrow(const Dialog& d, bool pressed) {
@@ -72,7 +69,7 @@ void DrawLeftArrow(const Dialog& d, bool pressed) {
     MouseHide();
     DrawArrowBevel(d, 5, 79, 27, 97, pressed);
     DrawArrowGlyph(d, 17, 8 + shift, 81 + shift);
-    Line(d, 15 + shift, 88 + shift, 21 + shift, 88 + shift, Dark);
+    Line(d, 15 + shift, 88 + shift, 21 + shift, 88 + shift, DarkColour);
     MouseShow();
 }
 
@@ -80,7 +77,7 @@ void DrawRightArrow(const Dialog& d, bool pressed) {
     const int shift = pressed ? 1 : 0;
     MouseHide();
     DrawArrowBevel(d, 173, 79, 195, 97, pressed);
-    Line(d, 178 + shift, 88 + shift, 184 + shift, 88 + shift, Dark);
+    Line(d, 178 + shift, 88 + shift, 184 + shift, 88 + shift, DarkColour);
     DrawArrowGlyph(d, 16, 185 + shift, 81 + shift);
     MouseShow();
 }
@@ -90,20 +87,20 @@ void DrawValueAndThumb(Dialog& d) {
     const std::string text = std::to_string(d.v);
     SelectFont("THICK");
     MouseHide();
-    Fill(d, 83, 41, 117, 65, Face);
+    Fill(d, 83, 41, 117, 65, FaceColour);
     const int tx0 = 2 + 9 * (11 - static_cast<int>(text.size()));
     const struct { int dx, dy, colour; } passes[] = {
-        {1, 41, Dark}, {1, 40, Dark}, {0, 40, Light}, {0, 39, Light}};
+        {1, 41, DarkColour}, {1, 40, DarkColour}, {0, 40, LightColour}, {0, 39, LightColour}};
     for (const auto& pass : passes) {
         int px = d.x + tx0 + pass.dx;
         int py = d.y + pass.dy;
         DrawTextWideInterlaced(gs.currentFont, text, px, py, 18, 0, pass.colour);
     }
 
-    Fill(d, d.tx - 1, 79, d.tx + 16, 96, Face);
+    Fill(d, d.tx - 1, 79, d.tx + 16, 96, FaceColour);
     d.tx = 8 * d.v + 28;
-    const int lower = d.thumbPressed ? Light : Dark;
-    const int upper = d.thumbPressed ? Dark : Light;
+    const int lower = d.thumbPressed ? LightColour : DarkColour;
+    const int upper = d.thumbPressed ? DarkColour : LightColour;
     Line(d, d.tx, 96, d.tx + 16, 96, lower);
     Line(d, d.tx + 16, 79, d.tx + 16, 96, lower);
     Line(d, d.tx - 1, 79, d.tx + 16, 79, upper);
@@ -112,21 +109,21 @@ void DrawValueAndThumb(Dialog& d) {
 }
 
 void DrawDialog(Dialog& d) {
-    Fill(d, 0, 0, 200, 100, Face);
-    DrawBox(d.x + 1, d.y + 1, d.x + 199, d.y + 99, Light);
-    Line(d, 2, 32, 198, 32, Light);
-    Line(d, 3, 75, 197, 75, Face);
-    Line(d, 2, 76, 198, 76, Light);
-    Line(d, 3, 77, 197, 77, Face);
-    Fill(d, 3, 78, 197, 97, Face);
+    Fill(d, 0, 0, 200, 100, FaceColour);
+    DrawBox(d.x + 1, d.y + 1, d.x + 199, d.y + 99, LightColour);
+    Line(d, 2, 32, 198, 32, LightColour);
+    Line(d, 3, 75, 197, 75, FaceColour);
+    Line(d, 2, 76, 198, 76, LightColour);
+    Line(d, 3, 77, 197, 77, FaceColour);
+    Fill(d, 3, 78, 197, 97, FaceColour);
     DrawLeftArrow(d, false);
     DrawRightArrow(d, false);
 
     int tx = d.x + 26, ty = d.y + 2;
-    DrawTextTall(gs.romFont, "Mouse Sensitivity", tx, ty, 9, 0, Dark);
+    DrawTextTall(gs.romFont, "Mouse Sensitivity", tx, ty, 9, 0, DarkColour);
     tx = d.x + 25;
     ty = d.y + 1;
-    DrawTextTall(gs.romFont, "Mouse Sensitivity", tx, ty, 9, 0, Light);
+    DrawTextTall(gs.romFont, "Mouse Sensitivity", tx, ty, 9, 0, LightColour);
 
     int saveKey = 2, cancelKey = 1;
     DrawButton(d.x + 10, d.y + 46, " Save ", saveKey);

@@ -1,18 +1,35 @@
-// DRUMVALLOR: the program's entry. Chooses the machine (window or headless),
-// then runs the game, which ends only through EndProgram.
+// DRUMVALLOR: the program's entry. Chooses the machine (window, page or
+// headless), then runs the game, which ends only through EndProgram.
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "platform/backend.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/options.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_backend.h"
+#else
 #include "platform/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+// The machine a player sees: the window, or in the browser build the page.
+Backend* CreatePlayerBackend(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    return CreateWebBackend(options);
+#else
+    return CreateSdlBackend(options);
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
-    InstallBackend(options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options));
+    InstallBackend(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options));
     SetDataFolder(ChooseDataFolder(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

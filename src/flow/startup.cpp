@@ -1,29 +1,25 @@
 #include "flow/startup.h"
 
 #include <array>
-#include <cmath>
-#include <iostream>
 #include <string>
-#include <vector>
 
 #include "combat/help_panel.h"
 #include "combat/mines.h"
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
+#include "core/fatal_message.h"
+#include "core/game_state.h"
+#include "flow/game_actions.h"
 #include "flow/turn_loop.h"
-#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "setup/placement_check.h"
 #include "setup/islands.h"
 #include "setup/player_placement.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {
-
-std::int32_t Packed(const ColourEntry& c) { return 65536 * c.blue + 256 * c.green + c.red; }
 
 constexpr std::array<ColourEntry, 16> DefaultColourTable = {{
     {0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},  {44, 34, 7},
@@ -32,13 +28,13 @@ constexpr std::array<ColourEntry, 16> DefaultColourTable = {{
 }};
 
 void SetDefaultPalette() {
-    for (int entry : {0, 2, 4, 5, 6, 10}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    for (int entry : {0, 2, 4, 5, 6, 10}) SetPaletteEntry(entry, PackedColour(DefaultColourTable[entry]));
     for (int k = 0; k < 16; ++k) gs.defaultColours[k] = DefaultColourTable[k];
     for (int k = 0; k < 16; ++k) gs.currentColours[k] = gs.defaultColours[k];
-    SetPaletteEntry(13, Packed(DefaultColourTable[13]));
+    SetPaletteEntry(13, PackedColour(DefaultColourTable[13]));
     // The original relied on the adapter's standard palette for the other
     // entries; set them from the table so every platform shows the same.
-    for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, Packed(DefaultColourTable[entry]));
+    for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, PackedColour(DefaultColourTable[entry]));
     SetBorderColour(2);
 }
 
@@ -56,7 +52,7 @@ void ResetMouseDriver() {
 void PositionMouseForNewGame() {
     MouseSetPosition(0, 0);
     MouseShow();
-    MouseSetRange(344, 626, 41, 399);
+    ConfineMouseTo(RightBoardInterior);
     MouseSetPosition(485, 220);
     MouseHide();
 }
@@ -85,10 +81,10 @@ void LoadDataFiles() {
 }
 
 void ResetCounters() {
-    gs.side = 1;
+    gs.side = PlayerSide;
     gs.playerShotsPerTurn = 1;
     gs.computerShotsPerTurn = 1;
-    gs.turn = 1;
+    gs.turn = PlayerSide;
     gs.shotsTaken = 0;
     gs.restartRequested = 0;
     gs.playerSinks = gs.computerSinks = 0;
@@ -151,80 +147,11 @@ void DrawBoard(int shift) {
     }
 }
 
-// Fatal message layout: shadow and box of full blocks, centred lines.
-struct MessageLayout {
-    int shadowFirstRow, shadowLastRow, shadowWidth, shadowColumn;
-    int boxFirstRow, boxLastRow, boxWidth, boxColumn;
-    int cursorRow;
-    std::vector<std::string> lines;
-};
-
-MessageLayout LayoutFor(FatalMessage which, const std::string& fileName) {
-    switch (which) {
-        case FatalMessage::MissingFile:
-            return {2, 6, 44, 18, 3, 5, 40, 20, 10, {"Required file " + fileName + " Not found."}};
-        case FatalMessage::DamagedFile:
-            return {2, 6, 44, 18, 3, 5, 40, 20, 10, {"Required file " + fileName + " is damaged."}};
-        case FatalMessage::NoMouse:
-            return {2, 7, 44, 18, 3, 6, 40, 20, 11,
-                    {"No mouse driver detected.", "Sorry, DRUMVALLOR requires a mouse."}};
-        case FatalMessage::NoVga:
-            break;
-    }
-    return {2, 8, 64, 8, 3, 7, 60, 10, 11,
-            {"VGA video adaptor and monitor not detected.", "Sorry, DRUMVALLOR requires a VGA video adapter",
-             "and moniter supporting 640 x 480 x 16."}};
-}
-
-void FillBlocks(int firstRow, int lastRow, int column, int width, int colour) {
-    SetTextColours(colour, 0, 0);
-    const std::string blocks(static_cast<std::size_t>(width), static_cast<char>(219));
-    for (int row = firstRow; row <= lastRow; ++row) {
-        SetTextCursor(row, column);
-        PrintText(blocks);
-    }
-}
-
 }  // namespace
-
-int CentredColumn(int boxColumn, int boxWidth, int length) {
-    return boxColumn + static_cast<int>(std::nearbyint((boxWidth - length) / 2.0));
-}
 
 void DrawEmptyBoards() {
     DrawBoard(0);
     DrawBoard(332);
-}
-
-void DrawFatalMessage(FatalMessage which, const std::string& fileName) {
-    const MessageLayout m = LayoutFor(which, fileName);
-    SetTextMode();
-    SetTextColours(3, 0, 0);
-    ClearScreen();
-    FillBlocks(m.shadowFirstRow, m.shadowLastRow, m.shadowColumn, m.shadowWidth, 8);
-    FillBlocks(m.boxFirstRow, m.boxLastRow, m.boxColumn, m.boxWidth, 4);
-    const bool highlightName = which == FatalMessage::MissingFile || which == FatalMessage::DamagedFile;
-    for (std::size_t i = 0; i < m.lines.size(); ++i) {
-        const int row = 4 + static_cast<int>(i);
-        const int column = CentredColumn(m.boxColumn, m.boxWidth, static_cast<int>(m.lines[i].size()));
-        SetTextColours(7, 4, 0);
-        SetTextCursor(row, column);
-        PrintText(m.lines[i]);
-        if (highlightName) {
-            SetTextColours(15, 4, 0);
-            SetTextCursor(row, column + 14);
-            PrintText(fileName);
-        }
-    }
-    SetTextColours(3, 0, 0);
-    SetTextCursor(m.cursorRow, 1);
-}
-
-[[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName) {
-    for (const std::string& line : LayoutFor(which, fileName).lines) std::cerr << line << '\n';
-    DrawFatalMessage(which, fileName);
-    TheBackend().HoldTextScreen();
-    EndProgram(1);
 }
 
 void SetUpNewGame() {
@@ -263,11 +190,12 @@ void SetUpNewGame() {
     gs.targetOriginY = 41;
     gs.splashColours = {0, 15, 11, 15, 7, 15};
     gs.soundLabel = gs.soundOn == 1 ? "On " : "Off";
-    gs.helpPanelMode = 1;
+    gs.helpPanelMode = HelpPlacingShips;
     DrawStatusArea();
 }
 
 void RunProgram() {
+    InstallGameActions();
     gs.authorCredit = "Harbour Admiral";      // 15 characters
     gs.makerCredit = "Keelson Games";         // 13
     gs.datedCredit = "Copyright (c) 1991";    // 18
@@ -284,23 +212,23 @@ void RunProgram() {
         PlaceComputerFleet();
         LayComputerMines();
         MouseShow();
-        MouseSetRange(0, 639, 0, 479);
+        ConfineMouseTo(WholeScreen);
         MouseSetPosition(320, 240);
         MouseHide();
         PlacePlayerFleet();
         if (gs.restartRequested == 1) continue;
         DrawScoreHeadings();
-        gs.screenPhase = 19;
-        gs.turn = 1;
+        gs.screenPhase = BattlePhase;
+        gs.turn = PlayerSide;
         gs.shotsTaken = 0;
         DrawScorePanel();
         MouseShow();
-        MouseSetRange(344, 626, 41, 399);
+        ConfineMouseTo(RightBoardInterior);
         MouseSetPosition(485, 220);
         SetTargetPointer();
         gs.targetCursorActive = 1;
         WaitMouseRelease();
-        gs.helpPanelMode = 3;
+        gs.helpPanelMode = HelpFiring;
         DrawHelpPanel();
         RunTurnLoop();
         MouseHide();

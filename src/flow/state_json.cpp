@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "text/text.h"
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 namespace {
 

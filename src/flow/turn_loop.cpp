@@ -5,16 +5,14 @@
 #include "combat/player_shot.h"
 #include "combat/score_panel.h"
 #include "combat/ship_moves.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
 constexpr char Escape = 27;
-
-bool IsSoundKey(const std::string& key) { return key == "S" || key == "s"; }
 
 bool MenuRequested() { return gs.lastKey == std::string(1, Escape) || gs.mouseButtons == 2; }
 
@@ -27,8 +25,8 @@ bool PlayerTurnUsedUp() { return gs.shotsTaken >= gs.playerShotsPerTurn; }
 // The help panel advertises the special moves only while those ships are
 // unharmed; a hit on one of them takes its hint away.
 void RefreshMoveHints() {
-    if (gs.helpShowsSubmerge == 1 && gs.playerShipDamage[6] != 0) DrawHelpPanel();
-    if (gs.helpShowsMoveSpy == 1 && gs.playerShipDamage[7] != 0) DrawHelpPanel();
+    if (gs.helpShowsSubmerge == 1 && gs.playerShipDamage[Submarine] != 0) DrawHelpPanel();
+    if (gs.helpShowsMoveSpy == 1 && gs.playerShipDamage[SpyShip] != 0) DrawHelpPanel();
 }
 
 // The cell of the right board under the pointer; the pointer is confined to
@@ -45,7 +43,7 @@ void BattleMenu() {
     const i16 y = gs.mouseY;
     RunMainMenu(MenuMoment::Battle);
     if (gs.restartRequested == 1) return;
-    MouseSetRange(344, 626, 41, 399);
+    ConfineMouseTo(RightBoardInterior);
     WaitMouseRelease();
     MouseSetPosition(x, y);
 }
@@ -61,7 +59,7 @@ void ComputerFiresOneShot() {
     RefreshMoveHints();
     if (ComputerTurnUsedUp()) {
         gs.shotsTaken = 0;
-        gs.turn = 1;
+        gs.turn = PlayerSide;
         DrawScorePanel();
         if (gs.submarineSubmerged == 1) SurfaceSubmarine();
     }
@@ -78,7 +76,7 @@ void PlayerFiresOneShot() {
     ++gs.shotsTaken;
     DrawScorePanel();
     if (PlayerTurnUsedUp()) {
-        gs.turn = 2;
+        gs.turn = ComputerSide;
         gs.shotsTaken = 0;
         DrawScorePanel();
     }
@@ -94,11 +92,11 @@ void RunTurnLoop() {
             BattleMenu();
             if (gs.restartRequested == 1) return;
         }
-        if (gs.turn == 2) {
+        if (gs.turn == ComputerSide) {
             ComputerFiresOneShot();
             if (gs.restartRequested == 1) return;
         }
-        if (gs.turn == 1 && FireButtons()) {
+        if (gs.turn == PlayerSide && FireButtons()) {
             PlayerFiresOneShot();
             if (gs.restartRequested == 1) return;
         }

@@ -1,6 +1,6 @@
 #include "platform/backend.h"
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 Backend* installed = nullptr;

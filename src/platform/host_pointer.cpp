@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 void HostPointer::SetCaptured(bool captured) {
     captured_ = captured;

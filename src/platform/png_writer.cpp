@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace {
 

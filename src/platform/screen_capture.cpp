@@ -1,9 +1,9 @@
 #include "platform/screen_capture.h"
 
 #include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/png_writer.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 ScreenImage CaptureScreen() {
     ScreenImage image;

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/devices.h"
-#include "platform/mouse_reads.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/mouse_reads.h"
 #include "platform/screen_capture.h"
 
 namespace {

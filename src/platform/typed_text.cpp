@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/devices.h"
-#include "platform/keyboard.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

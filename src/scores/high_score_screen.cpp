@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

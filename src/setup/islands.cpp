@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "flow/startup.h"
+#include "core/fatal_message.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
 #include "platform/machine.h"
 
 namespace {

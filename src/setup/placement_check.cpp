@@ -1,6 +1,6 @@
 #include "setup/placement_check.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 
 namespace {
@@ -30,7 +30,7 @@ Extent Footprint(int item, bool vertical) {
 
 // The player's Mine Sweeper with sweeping on claims one cell all round.
 bool UsesSweepArea() {
-    return gs.side == 1 && gs.currentItem == 5 && gs.gameOptions.mineSweeping == SwitchOn;
+    return gs.side == PlayerSide && gs.currentItem == MineSweeper && gs.gameOptions.mineSweeping == SwitchOn;
 }
 
 // Cells past the border are never read; they count as Spent.
@@ -45,7 +45,7 @@ void NotePendingMine(int col, int row, i16 code) {
     PendingMine& entry = gs.pendingMines[gs.pendingMineCount];
     entry.col = static_cast<i16>(col);
     entry.row = static_cast<i16>(row);
-    entry.mine = static_cast<i16>(code - 10);
+    entry.mine = static_cast<i16>(code - MineItemBase);
 }
 
 struct ShipRange {
@@ -91,7 +91,7 @@ void CheckPlacement() {
     for (int c = gs.col; c <= gs.col + gs.extentCols; ++c) {
         for (int r = gs.row; r <= gs.row + gs.extentRows; ++r) {
             const i16 enemyCode = CellCode(enemy, c, r);
-            if (enemyCode > 10) NotePendingMine(c, r, enemyCode);
+            if (enemyCode > MineItemBase) NotePendingMine(c, r, enemyCode);
             // Checking goes on after a block so the pending list covers everything.
             if (CellCode(own, c, r) != Water) gs.placementBlocked = 1;
         }
@@ -111,7 +111,7 @@ void PlaceComputerFleet() {
     gs.originX = 344;
     gs.originY = 41;
     gs.side = 2;
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = FirstShip; k <= LastShip; ++k) {
         gs.currentItem = static_cast<i16>(k);
         const i16 vertical = static_cast<i16>(Random() * 2);
         gs.orientation = vertical;

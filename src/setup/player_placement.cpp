@@ -11,30 +11,19 @@
 #include "combat/help_panel.h"
 #include "combat/mines.h"
 #include "combat/player_shot.h"
-#include "combat/score_panel.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/keyboard.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "setup/placement_check.h"
-#include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
-#include "ui/title_screen.h"
+#include "core/mouse.h"
 
 namespace {
 
-constexpr int MineSweeper = 5;
-constexpr int Submarine = 6;
-constexpr int SpyShip = 7;
-constexpr int LastShip = 8;
-constexpr int FirstMine = 11;
-constexpr int LastMine = 18;
 constexpr int CentreX = 320;
 constexpr int CentreY = 240;
-constexpr int BattlePhase = 19;
-constexpr int GameOverPhase = 20;
 
 // ---- Ranges and names of the player's items --------------------------------
 
@@ -56,23 +45,16 @@ bool SweepingSweeper() { return gs.currentItem == MineSweeper && gs.gameOptions.
 
 const ItemRanges& RangesOf(int item) {
     switch (item) {
-        case 1: return CarrierRanges;
-        case 2:
-        case 3: return FourCellRanges;
-        case 4:
-        case 6: return ThreeCellRanges;
-        case 5: return gs.gameOptions.mineSweeping == SwitchOn ? SweepingSweeperRanges : ThreeCellRanges;
-        case 7:
-        case 8: return TwoCellRanges;
+        case AircraftCarrier: return CarrierRanges;
+        case Drumvallor:
+        case Destroyer: return FourCellRanges;
+        case Cruiser:
+        case Submarine: return ThreeCellRanges;
+        case MineSweeper: return gs.gameOptions.mineSweeping == SwitchOn ? SweepingSweeperRanges : ThreeCellRanges;
+        case SpyShip:
+        case PatrolBoat: return TwoCellRanges;
         default: return MineRanges;
     }
-}
-
-std::string ItemName(int item) {
-    static const char* const names[9] = {"",          "Aircraft Carrier", "Drumvallor", "Destroyer",  "Cruiser",
-                                         "Mine Sweeper", "Submarine",     "Spy Ship",   "Patrol Boat"};
-    if (item >= 1 && item <= LastShip) return names[item];
-    return "Mines";
 }
 
 // ---- Drawing of the item being moved ------------------------------------------
@@ -94,16 +76,6 @@ void SaveBackground() {
 void SaveAndDrawItem() {
     SaveBackground();
     DrawShipPicture();
-}
-
-// The prompt line at the top left: "BOLD", pitch 9, a shadowed white text.
-void DrawPromptText(const std::string& text, int x) {
-    MouseHide();
-    SelectFont("BOLD");
-    DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
-    DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
-    DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
-    MouseShow();
 }
 
 void DrawItemPrompt(int item) {
@@ -193,7 +165,7 @@ void MotionToKey() {
 // The right button turns a ship but asks for the menu while mines are laid.
 void ButtonsToKey() {
     if (gs.mouseButtons == 1) gs.lastKey = EnterKey;
-    if (gs.mouseButtons == 2) gs.lastKey = gs.currentItem > 10 ? EscapeKey : RotateKey;
+    if (gs.mouseButtons == 2) gs.lastKey = gs.currentItem > MineItemBase ? EscapeKey : RotateKey;
 }
 
 void MeasureSteps() {
@@ -301,7 +273,7 @@ bool PlacementMenu() {
     RunMainMenu(MenuMoment::Placement);
     MouseHide();
     if (gs.restartRequested == 1) return true;
-    MouseSetRange(0, 639, 0, 479);
+    ConfineMouseTo(WholeScreen);
     MouseSetPosition(CentreX, CentreY);
     gs.mouseX = CentreX;
     gs.mouseY = CentreY;
@@ -326,7 +298,7 @@ bool AnchorAndAdvance() {
     ++gs.currentItem;
     gs.orientation = 1;
     if (gs.currentItem == LastShip + 1) {
-        gs.helpPanelMode = 2;
+        gs.helpPanelMode = HelpLayingMines;
         DrawHelpPanel();
         gs.currentItem = FirstMine;
     }
@@ -341,12 +313,12 @@ bool AnchorAndAdvance() {
 // ---- The loop ----------------------------------------------------------------------
 
 void BeginNormalPlacement() {
-    gs.currentItem = 1;
-    gs.side = 1;
-    gs.screenPhase = 1;
+    gs.currentItem = AircraftCarrier;
+    gs.side = PlayerSide;
+    gs.screenPhase = AircraftCarrier;
     gs.orientation = 1;
-    gs.itemX = 12;
-    gs.itemY = 41;
+    gs.itemX = static_cast<i16>(LeftBoardInterior.left);
+    gs.itemY = static_cast<i16>(LeftBoardInterior.top);
     SetItemRange();
     SaveAndDrawItem();
     DrawPromptText("Place your Aircraft Carrier...", 21);
@@ -379,7 +351,7 @@ bool PlacementPass() {
     pass.lastMouseY = gs.mouseY;
     pass.movement = 0;
     ReadMouse();
-    if (gs.lastKey == "S" || gs.lastKey == "s") ToggleSound();
+    if (IsSoundKey(gs.lastKey)) ToggleSound();
     MotionToKey();
     ButtonsToKey();
     MeasureSteps();
@@ -391,7 +363,7 @@ bool PlacementPass() {
     } else if (gs.lastKey == EnterKey) {
         over = AnchorAndAdvance();
     } else if (gs.lastKey == RotateKey) {
-        if (gs.currentItem < 9) RotateItem();
+        if (gs.currentItem <= LastShip) RotateItem();
     } else if (MoveDirection(gs.lastKey, direction)) {
         MoveItem(direction);
     } else {
@@ -401,68 +373,24 @@ bool PlacementPass() {
     return over;
 }
 
-// ---- The play screen around a full-screen page --------------------------------------
-
-std::span<std::uint8_t> LeftSave() { return {gs.leftScreenSave.data(), gs.leftScreenSave.size()}; }
-std::span<std::uint8_t> RightSave() { return {gs.rightScreenSave.data(), gs.rightScreenSave.size()}; }
-
-void DrawTallyIcon(int side, int ship) {
-    gs.currentItem = static_cast<i16>(ship);
-    gs.itemY = 402;
-    if (ship == 1) {
-        gs.orientation = 2;
-        gs.itemX = side == 1 ? 135 : 545;
-    } else {
-        gs.orientation = 1;
-        gs.itemX = static_cast<i16>(side == 1 ? 19 * ship - 36 : 19 * ship + 373);
-    }
-    DrawShipPicture();
-}
-
-// Icons below the left board are the player's sunk ships, below the right
-// board the computer's.
-void DrawTallies(bool playerShips, bool computerShips) {
-    for (int k = 1; k <= LastShip; ++k) {
-        if (playerShips && gs.playerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(1, k);
-        if (computerShips && gs.computerShipDamage[k] >= gs.shipSize[k] && gs.shipSize[k] > 0) DrawTallyIcon(2, k);
-    }
-}
-
-void MarkDefeatedFleet() {
-    const bool playerWon = gs.turn == 1;
-    const int x = playerWon ? 342 : 10;
-    MouseHide();
-    PutImage(playerWon ? 414 : 6, 403, ImageAt(Pic::EndOfGame), PutPset);
-    DrawBox(x, 39, x + 286, 401, 12);
-    DrawBox(x + 1, 40, x + 285, 400, 12);
-    MouseShow();
-    if (playerWon) ShowHighScoreBadge();
-}
-
-void RestoreBattleScreen() {
-    DrawScoreHeadings();
-    for (auto& side : gs.panelCache) side.fill(300);
-    gs.turn = static_cast<i16>(3 - gs.turn);
-    DrawScorePanel();
-    gs.turn = static_cast<i16>(3 - gs.turn);
-    DrawScorePanel();
-
-    const i16 item = gs.currentItem, x = gs.itemX, y = gs.itemY, orientation = gs.orientation;
-    if (gs.screenPhase == BattlePhase) {
-        DrawTallies(true, true);
-    } else {
-        // At game over only the winner's losses stay in view.
-        const bool playerWon = gs.turn == 1;
-        DrawTallies(playerWon, !playerWon);
-        MarkDefeatedFleet();
-    }
-    gs.currentItem = item;
-    gs.itemX = x;
-    gs.itemY = y;
-    gs.orientation = orientation;
-}
-
 }  // namespace
+
+std::string ItemName(int item) {
+    static const char* const names[9] = {"",          "Aircraft Carrier", "Drumvallor", "Destroyer",  "Cruiser",
+                                         "Mine Sweeper", "Submarine",     "Spy Ship",   "Patrol Boat"};
+    if (item >= FirstShip && item <= LastShip) return names[item];
+    return "Mines";
+}
+
+// The prompt line at the top left: "BOLD", pitch 9, a shadowed white text.
+void DrawPromptText(const std::string& text, int x) {
+    MouseHide();
+    SelectFont("BOLD");
+    DrawTextAt(gs.currentFont, text, x + 2, 14, 9, 1);
+    DrawTextAt(gs.currentFont, text, x + 1, 13, 9, 1);
+    DrawTextAt(gs.currentFont, text, x, 12, 9, 15);
+    MouseShow();
+}
 
 void SetItemRange() {
     const ItemRanges& ranges = RangesOf(gs.currentItem);
@@ -500,7 +428,7 @@ void AnchorItem() {
     }
     Grid& grid = gs.grids[1];
     if (gs.currentItem >= FirstMine) {
-        const int mine = gs.currentItem - 10;
+        const int mine = gs.currentItem - MineItemBase;
         grid[gs.col][gs.row] = gs.currentItem;
         gs.playerMineX[mine] = gs.itemX;
         gs.playerMineY[mine] = gs.itemY;
@@ -532,40 +460,5 @@ void ToggleSweepFrame(int move) {
         gs.sweepFrameX = gs.itemX;
         gs.sweepFrameY = gs.itemY;
         putFrame();
-    }
-}
-
-void SaveScreenForPage() {
-    MouseHide();
-    if (gs.screenPhase > 0) {
-        SaveRect(10, 39, 296, 401, LeftSave());
-        SaveRect(342, 39, 628, 401, RightSave());
-    } else {
-        SaveRect(221, 109, 418, 170, LeftSave());
-    }
-    MouseShow();
-}
-
-void RestoreScreenAfterPage() {
-    MouseHide();
-    ClearScreen();
-    MouseShow();
-    if (gs.screenPhase > 0) {
-        MouseHide();
-        PutImage(10, 39, LeftSave(), PutPset);
-        PutImage(342, 39, RightSave(), PutPset);
-        MouseShow();
-        DrawStatusArea();
-        if (gs.screenPhase < BattlePhase) DrawPromptText("Place your", 21);
-    }
-    if (gs.screenPhase == 0) {
-        ShowTitleScreen();
-        MouseHide();
-        PutImage(221, 109, LeftSave(), PutPset);
-        MouseShow();
-    } else if (gs.screenPhase < BattlePhase) {
-        DrawPromptText(ItemName(gs.screenPhase) + "...", 120);
-    } else if (gs.screenPhase == BattlePhase || gs.screenPhase == GameOverPhase) {
-        RestoreBattleScreen();
     }
 }

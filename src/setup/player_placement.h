@@ -1,12 +1,16 @@
-// The player's placement of ships and mines, and the play screen around a
-// full-screen page.
+// The player's placement of ships and mines.
 #pragma once
+
+#include <string>
 
 void PlacePlayerFleet();
 void AnchorItem();
 void ToggleSweepFrame(int move);
-void SaveScreenForPage();
-void RestoreScreenAfterPage();
+
+// The name the prompt gives an item: a ship class's name, or "Mines".
+std::string ItemName(int item);
+// The prompt line at the top left, drawn from pixel column x.
+void DrawPromptText(const std::string& text, int x);
 
 // The largest top-left pixel and the picture size minus one of currentItem in
 // the current orientation, and the board origin in use for it (the Mine

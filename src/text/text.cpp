@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 const char* const FontNames[FontCount] = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX", "THICK", "BOLD", "SCRIPT"};
 

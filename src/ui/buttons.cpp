@@ -1,9 +1,9 @@
 #include "ui/buttons.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ struct ButtonLook {
     int outerBottomRight;
     int shift;
 };
-constexpr ButtonLook Raised{15, 8, 8, 0};
-constexpr ButtonLook Pressed{8, 7, 15, 1};
+constexpr ButtonLook Raised{LightColour, DarkColour, DarkColour, 0};
+constexpr ButtonLook Pressed{DarkColour, FaceColour, LightColour, 1};
 
 void DrawButtonLook(int x, int y, const std::string& label, int& hotKey, const ButtonLook& look) {
     ClampHotKey(label, hotKey);
     const ButtonFrame f = FrameOf(x, y, label);
     MouseHide();
-    FillBox(x, y, f.right, f.bottom, 7);
+    FillBox(x, y, f.right, f.bottom, FaceColour);
     DrawLine(x - 1, y - 1, f.right, y - 1, look.topLeft);
     DrawLine(x - 2, y - 2, f.right + 1, y - 2, look.topLeft);
     DrawLine(x - 1, y - 1, x - 1, f.bottom + 1, look.topLeft);

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "combat/help_panel.h"
-#include "combat/score_panel.h"
-#include "combat/ship_moves.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
-#include "scores/high_score_screen.h"
-#include "setup/player_placement.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
+#include "ui/menu_actions.h"
 #include "ui/popup_menu.h"
 
 namespace {
@@ -56,13 +52,13 @@ int AddItem(int count, const std::string& text, i16 mark) {
 // The special moves are offered only before the player's first shot of a
 // turn, while the rule is in force and the ship is unhit.
 bool OfferSubmerge() {
-    return gs.turn == 1 && gs.shotsTaken == 0 && gs.gameOptions.submergeSubmarine == SwitchOn &&
-           gs.playerShipDamage[6] == 0;
+    return gs.turn == PlayerSide && gs.shotsTaken == 0 && gs.gameOptions.submergeSubmarine == SwitchOn &&
+           gs.playerShipDamage[Submarine] == 0;
 }
 
 bool OfferMoveSpy() {
-    return gs.turn == 1 && gs.shotsTaken == 0 && gs.gameOptions.moveSpyShip == SwitchOn &&
-           gs.playerShipDamage[7] == 0;
+    return gs.turn == PlayerSide && gs.shotsTaken == 0 && gs.gameOptions.moveSpyShip == SwitchOn &&
+           gs.playerShipDamage[SpyShip] == 0;
 }
 
 // What the current main menu's item number stands for.
@@ -78,27 +74,6 @@ Choice ChoiceOf(MenuMoment moment, int result, int count) {
     if (moment == MenuMoment::Battle && text == Padded("Submerge Submarine")) return Choice::Submerge;
     if (moment == MenuMoment::Battle && text == Padded("Move Spy Ship")) return Choice::MoveSpy;
     return Choice::Other;
-}
-
-void ShowHighScorePage() {
-    const i16 rememberedX = gs.mouseX;
-    const i16 rememberedY = gs.mouseY;
-    MouseHide();
-    SaveScreenForPage();
-    ShowHighScores();
-    RestoreScreenAfterPage();
-    WaitMouseRelease();
-    MouseShow();
-    gs.mouseX = rememberedX;
-    gs.mouseY = rememberedY;
-}
-
-// A special move takes the player's whole turn.
-void EndTurnAfterMove() {
-    DrawHelpPanel();
-    gs.turn = 2;
-    gs.shotsTaken = 0;
-    DrawScorePanel();
 }
 
 }  // namespace
@@ -158,7 +133,7 @@ bool RunMainMenu(MenuMoment moment) {
             RunGameOptionsMenu(moment);
             break;
         case Choice::HighScores:
-            ShowHighScorePage();
+            TheMenuActions().showHighScorePage();
             break;
         case Choice::NewGame:
             gs.restartRequested = 1;
@@ -168,12 +143,10 @@ bool RunMainMenu(MenuMoment moment) {
         case Choice::Continue:
             return false;
         case Choice::Submerge:
-            SubmergeSubmarine();
-            EndTurnAfterMove();
+            TheMenuActions().submergeSubmarine();
             return false;
         case Choice::MoveSpy:
-            MoveSpyShip();
-            EndTurnAfterMove();
+            TheMenuActions().moveSpyShip();
             return false;
         case Choice::None:
         case Choice::Other:

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ std::string UpperKey(std::string key) {
 }
 
 void DrawQuestionBox(int x, int y) {
-    FillBox(x, y, x + 138, y + 67, 7);
-    DrawBox(x + 1, y + 1, x + 137, y + 66, 15);
-    DrawLine(x + 2, y + 32, x + 136, y + 32, 15);
+    FillBox(x, y, x + 138, y + 67, FaceColour);
+    DrawBox(x + 1, y + 1, x + 137, y + 66, LightColour);
+    DrawLine(x + 2, y + 32, x + 136, y + 32, LightColour);
     int tx = x + 13, ty = y + 2;
     DrawTextTall(gs.romFont, "Are you sure?", tx, ty, 9, 0, 0);
     tx = x + 12;
     ty = y + 1;
-    DrawTextTall(gs.romFont, "Are you sure?", tx, ty, 9, 0, 15);
+    DrawTextTall(gs.romFont, "Are you sure?", tx, ty, 9, 0, LightColour);
 }
 
 // -1 while no answer has been given, else 1 for Yes and 0 for No.
@@ -69,7 +69,7 @@ int AskYesNo(int x, int y) {
     MouseShow();
     // The pointer goes back to where it was before the box, which may lie
     // outside the box's range: the driver would otherwise keep it inside.
-    MouseSetRange(0, ScreenWidth - 1, 0, ScreenHeight - 1);
+    ConfineMouseTo(WholeScreen);
     MouseSetPosition(oldX, oldY);
     return answer;
 }

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "dialogs/setcolrs.h"
-#include "dialogs/setmouse.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
+#include "ui/menu_actions.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/newyesno.h"
 
 namespace {
@@ -60,7 +59,7 @@ void DrawShadowedItemText(const std::string& text, int x, int y, int face) {
     DrawRom14Text(text, px, py, 8, 0, 1);
     px = x + 1;
     py = y + 1;
-    DrawRom14Text(text, px, py, 8, 0, 9);
+    DrawRom14Text(text, px, py, 8, 0, FrameColour);
     px = x;
     py = y;
     DrawRom14Text(text, px, py, 8, 0, face);
@@ -74,28 +73,28 @@ void DrawTitleTab(const MenuBox& m) {
     const int te = tx + 9 * length;
     const int tabTop = m.top - 27;
     const int tabEnd = m.top - 2;
-    DrawLine(tx - 13, tabTop, tx - 13, tabEnd, 7);
-    DrawLine(tx - 12, tabTop, tx - 12, tabEnd, 15);
-    DrawLine(tx - 11, tabTop, tx - 11, tabEnd, 7);
-    DrawLine(te + 13, tabTop, te + 13, tabEnd, 7);
-    DrawLine(te + 12, tabTop, te + 12, tabEnd, 15);
-    DrawLine(te + 11, tabTop, te + 11, tabEnd, 7);
-    DrawLine(tx - 12, m.top - 27, te + 12, m.top - 27, 7);
-    DrawLine(tx - 11, m.top - 26, te + 11, m.top - 26, 15);
-    DrawLine(tx - 10, m.top - 25, te + 10, m.top - 25, 7);
-    for (int i = 0; i < 4; ++i) DrawBox(tx - 10 + i, m.top - 24 + i, te + 10 - i, m.top - 2, 9);
+    DrawLine(tx - 13, tabTop, tx - 13, tabEnd, FaceColour);
+    DrawLine(tx - 12, tabTop, tx - 12, tabEnd, LightColour);
+    DrawLine(tx - 11, tabTop, tx - 11, tabEnd, FaceColour);
+    DrawLine(te + 13, tabTop, te + 13, tabEnd, FaceColour);
+    DrawLine(te + 12, tabTop, te + 12, tabEnd, LightColour);
+    DrawLine(te + 11, tabTop, te + 11, tabEnd, FaceColour);
+    DrawLine(tx - 12, m.top - 27, te + 12, m.top - 27, FaceColour);
+    DrawLine(tx - 11, m.top - 26, te + 11, m.top - 26, LightColour);
+    DrawLine(tx - 10, m.top - 25, te + 10, m.top - 25, FaceColour);
+    for (int i = 0; i < 4; ++i) DrawBox(tx - 10 + i, m.top - 24 + i, te + 10 - i, m.top - 2, FrameColour);
     FillBox(tx - 6, m.top - 20, te + 6, m.top - 1, 0);
     SelectFont("BOLD");
     DrawTextAt(gs.currentFont, gs.menuTitle, tx + 1, m.top - 16, 9, 1);
-    DrawTextAt(gs.currentFont, gs.menuTitle, tx + 1, m.top - 17, 9, 9);
-    DrawTextAt(gs.currentFont, gs.menuTitle, tx, m.top - 18, 9, 14);
+    DrawTextAt(gs.currentFont, gs.menuTitle, tx + 1, m.top - 17, 9, FrameColour);
+    DrawTextAt(gs.currentFont, gs.menuTitle, tx, m.top - 18, 9, TextColour);
 }
 
 void DrawListFrame(const MenuBox& m) {
-    FillBox(m.left - 1, m.top - 1, m.right + 1, m.bottom + 1, 7);
-    FillBox(m.left, m.top, m.right, m.bottom, 15);
-    FillBox(m.left + 1, m.top + 1, m.right - 1, m.bottom - 1, 7);
-    FillBox(m.left + 2, m.top + 2, m.right - 2, m.bottom - 2, 9);
+    FillBox(m.left - 1, m.top - 1, m.right + 1, m.bottom + 1, FaceColour);
+    FillBox(m.left, m.top, m.right, m.bottom, LightColour);
+    FillBox(m.left + 1, m.top + 1, m.right - 1, m.bottom - 1, FaceColour);
+    FillBox(m.left + 2, m.top + 2, m.right - 2, m.bottom - 2, FrameColour);
     FillBox(m.left + 6, m.top + 6, m.right - 6, m.bottom - 6, 0);
 }
 
@@ -103,8 +102,8 @@ void DrawItems(const MenuBox& m) {
     for (int k = 1; k <= m.count; ++k) {
         const int y = m.ItemLine(k);
         const i16 mark = gs.menuMarks[k];
-        DrawShadowedItemText(PrefixOf(mark) + gs.menuItems[k], m.left + 16, y, mark == MarkAttention ? 12 : 14);
-        if (k < m.count) FillBox(m.left + 6, y + 17, m.right - 6, y + 19, 9);
+        DrawShadowedItemText(PrefixOf(mark) + gs.menuItems[k], m.left + 16, y, mark == MarkAttention ? HighlightColour : TextColour);
+        if (k < m.count) FillBox(m.left + 6, y + 17, m.right - 6, y + 19, FrameColour);
     }
 }
 
@@ -135,14 +134,14 @@ void RedrawCheckPrefix(const MenuBox& m, int k) {
     const int y = m.ItemLine(k);
     MouseHide();
     FillBox(m.left + 16, y, m.left + 25, y + 12, 0);
-    DrawShadowedItemText(gs.menuMarks[k] == MarkChecked ? CheckMark : std::string(" "), m.left + 16, y, 14);
+    DrawShadowedItemText(gs.menuMarks[k] == MarkChecked ? CheckMark : std::string(" "), m.left + 16, y, TextColour);
     MouseShow();
 }
 
 void GreyItem(const MenuBox& m, int k) {
     int x = m.left + 16, y = m.ItemLine(k);
     MouseHide();
-    DrawRom14Text(gs.menuItems[k], x, y, 8, 0, 7);
+    DrawRom14Text(gs.menuItems[k], x, y, 8, 0, FaceColour);
     gs.menuMarks[k] = MarkSpent;
     MouseShow();
 }
@@ -172,12 +171,12 @@ bool ActOnItem(const MenuBox& m, int k) {
         break;
     }
     case MarkColours:
-        EditColors(162, 20);
+        TheMenuActions().editColours(162, 20);
         ConfineToList(m);
         break;
     case MarkMouse: {
         const int x = m.left - 16 > 439 ? 439 : m.left - 16;
-        EditMouseSensitivity(x, dialogY, gs.mouseSensitivity);
+        TheMenuActions().editMouseSensitivity(x, dialogY, gs.mouseSensitivity);
         ConfineToList(m);
         break;
     }

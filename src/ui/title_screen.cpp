@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/keyboard.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/keyboard.h"
 #include "platform/machine.h"
 #include "text/outline.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

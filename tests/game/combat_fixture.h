@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 

@@ -4,10 +4,10 @@
 
 #include "combat/end_game.h"
 #include "combat_fixture.h"
-#include "flow/image_bank.h"
-#include "platform/devices.h"
+#include "core/image_bank.h"
+#include "platform/pc/devices.h"
 #include "support/temp_folder.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "combat/help_panel.h"
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"

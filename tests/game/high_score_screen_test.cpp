@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "flow/image_bank.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "support/machine_fixture.h"

@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/files.h"
+#include "core/game_state.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "setup/islands.h"
 #include "support/machine_fixture.h"

@@ -7,7 +7,7 @@
 #include "combat/mines.h"
 #include "combat/player_shot.h"
 #include "combat_fixture.h"
-#include "flow/image_bank.h"
+#include "core/image_bank.h"
 #include "setup/placement_check.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

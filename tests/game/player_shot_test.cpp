@@ -3,8 +3,8 @@
 
 #include "combat/player_shot.h"
 #include "combat_fixture.h"
-#include "flow/image_bank.h"
-#include "platform/devices.h"
+#include "core/image_bank.h"
+#include "platform/pc/devices.h"
 
 namespace {
 

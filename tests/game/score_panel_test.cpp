@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "combat/score_panel.h"
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/files.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "dialogs/setcolrs.h"
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 // Found by argument lookup for the entries and for whole tables.
 static bool operator==(const ColourEntry& a, const ColourEntry& b) {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "dialogs/setmouse.h"
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
 namespace {
 

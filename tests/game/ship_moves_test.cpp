@@ -12,14 +12,15 @@
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
 #include "combat/ship_moves.h"
+#include "setup/spy_ship_move.h"
 #include "combat_fixture.h"
-#include "flow/image_bank.h"
+#include "core/image_bank.h"
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "platform/backend.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "ui/mouse.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "core/mouse.h"
 
 namespace {
 

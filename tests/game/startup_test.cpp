@@ -10,16 +10,17 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
+#include "core/fatal_message.h"
 #include "flow/startup.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/options.h"
-#include "platform/palette.h"
-#include "platform/devices.h"
-#include "platform/mouse_driver.h"
-#include "platform/text_screen.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/text_screen.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "combat/help_panel.h"
-#include "flow/game_state.h"
+#include "core/game_state.h"
 #include "flow/startup.h"
 #include "flow/turn_loop.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/scripted_game.h"

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
-#include "ui/mouse.h"
+#include "core/mouse.h"
 #include "ui/newyesno.h"
 
 namespace {

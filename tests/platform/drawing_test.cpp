@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/pc/framebuffer.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/options.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/devices.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/devices.h"
 #include "platform/options.h"
 #include "support/machine_fixture.h"
 

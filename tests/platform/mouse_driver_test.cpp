@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "platform/pc/mouse_driver.h"
 
 namespace {
 

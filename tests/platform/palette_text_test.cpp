@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/png_writer.h"
 #include "platform/screen_capture.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"

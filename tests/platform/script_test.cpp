@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/script.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

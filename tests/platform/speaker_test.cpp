@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 namespace {
 

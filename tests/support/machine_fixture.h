@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "flow/game_actions.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 
 inline void FreshMachine(const Options& options = Options{}) {
     ResetMachine(options);
     gs = GameState{};
+    InstallGameActions();
 }
 
 // A test whose code ends the program (EndProgram, the end of a script) would

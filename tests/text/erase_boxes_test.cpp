@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/files.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/pc/files.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "text/text.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 #include "text_test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/game_state.h"
-#include "platform/headless.h"
+#include "core/game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "text/text.h"
 

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 namespace {
 

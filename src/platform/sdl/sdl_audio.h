@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 class SdlAudio {
 public:

@@ -16,16 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
-#include "platform/headless.h"
-#include "platform/palette.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/palette.h"
 #include "platform/script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_presenter.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_presenter.h"

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/devices.h"
-#include "platform/keyboard.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/keyboard.h"
 #include "platform/typed_text.h"
 
 namespace {

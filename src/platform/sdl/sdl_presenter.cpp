@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/png_writer.h"
 #include "platform/screen_capture.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace {
 

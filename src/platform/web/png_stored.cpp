@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/png_writer.h"
 
 namespace {

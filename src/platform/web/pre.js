@@ -4,7 +4,8 @@
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
-  var args = [];
+  // The data files are packed at /data; the high-score file lives in /save.
+  var args = ['--data', '/data'];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('volume')) args.push('--volume', params.get('volume'));
   if (params.has('script')) args.push('--script', '/tmp/page-script.txt');
@@ -75,6 +76,7 @@
   Module['preRun'].push(function () {
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
+    FS.chdir('/save');
     if (params.has('script')) FS.writeFile('/tmp/page-script.txt', params.get('script'));
     watch('write', function (stream) { return inSave(stream.path); });
     watch('open', function (path, flags) { return typeof flags === 'number' && (flags & 512) !== 0 && inSave(path); });

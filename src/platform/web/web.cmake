@@ -17,13 +17,13 @@ set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # The platform without libpng (screenshots get a writer of their own here) and
 # without the SDL window.
-file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp)
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  src/flow/*.cpp src/setup/*.cpp src/combat/*.cpp src/ui/*.cpp
+  src/core/*.cpp src/flow/*.cpp src/setup/*.cpp src/combat/*.cpp src/ui/*.cpp
   src/text/*.cpp src/scores/*.cpp src/dialogs/*.cpp)
-list(REMOVE_ITEM WEB_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/flow/drmvl.cpp)
 
 add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS})
 target_include_directories(drmvl_web PRIVATE src)

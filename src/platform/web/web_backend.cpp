@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
-#include "platform/headless.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
+#include "platform/headless/headless.h"
 #include "platform/host_pointer.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "platform/script.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_presenter.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/devices.h"
-#include "platform/keyboard.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/keyboard.h"
 #include "platform/typed_text.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
 #include "platform/machine.h"
-#include "platform/palette.h"
-#include "platform/text_screen.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/text_screen.h"
 
 extern "C" {
 // glue.js

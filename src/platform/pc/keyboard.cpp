@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 bool Keyboard::PushChar(char c) {
     if (static_cast<int>(keys_.size()) >= Capacity) return false;

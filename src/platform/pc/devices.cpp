@@ -1,9 +1,9 @@
 // The machine's keyboard, clock forwarding, and the hooks between the game
 // and the headless script. The mouse driver and speaker live with their code.
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 #include "platform/backend.h"
-#include "platform/mouse_reads.h"
+#include "platform/pc/mouse_reads.h"
 
 namespace {
 

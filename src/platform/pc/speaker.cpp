@@ -1,11 +1,11 @@
 // The speaker: tones as the timer's whole divisors make them, queued against
 // the machine clock, and the square wave that renders them.
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/speaker.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/speaker.h"
 
 MouseDriver& TheMouse();
 Speaker& TheSpeaker();

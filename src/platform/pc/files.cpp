@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/framebuffer.h"
+#include "platform/pc/framebuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
-#include "platform/random.h"
+#include "platform/pc/random.h"
 
 namespace {
 

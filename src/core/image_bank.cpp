@@ -1,6 +1,6 @@
-#include "flow/image_bank.h"
+#include "core/image_bank.h"
 
-#include "flow/game_state.h"
+#include "core/game_state.h"
 
 std::span<const std::uint8_t> ImageAt(int offset) {
     if (offset < 0 || offset >= ImageBankBytes) return {};

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,13 +7,13 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
-#include "platform/palette.h"
-#include "platform/random.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/random.h"
 #include "platform/script.h"
-#include "platform/text_screen.h"
-#include "platform/video_mode.h"
+#include "platform/pc/text_screen.h"
+#include "platform/pc/video_mode.h"
 
 namespace {
 

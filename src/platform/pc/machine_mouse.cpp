@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 
 MouseDriver& TheMouse() {

@@ -1,4 +1,4 @@
-#include "flow/game_state.h"
+#include "core/game_state.h"
 
 GameState gs;
 

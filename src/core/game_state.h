@@ -8,15 +8,7 @@
 #include <cstdint>
 #include <string>
 
-using i16 = std::int16_t;
-
-// Cell codes of a Grid.
-constexpr i16 Water = 0;
-constexpr i16 Spent = 9;
-
-// Rule switches: 1 on, 2 off.
-constexpr i16 SwitchOn = 1;
-constexpr i16 SwitchOff = 2;
+#include "core/game_numbers.h"
 
 struct GameOptions {
     i16 islands = SwitchOff;
@@ -34,6 +26,10 @@ struct ColourEntry {
     i16 blue = 0;
 };
 using ColourTable = std::array<ColourEntry, 16>;
+
+// Levels 0..63 as the palette operations take them: red, green, blue bytes from the lowest up.
+constexpr std::int32_t PackedColour(int red, int green, int blue) { return 65536 * blue + 256 * green + red; }
+constexpr std::int32_t PackedColour(const ColourEntry& c) { return PackedColour(c.red, c.green, c.blue); }
 
 struct PendingMine {
     i16 col = 0;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/game_numbers.h"
 
 void MouseDriverCall(int& function, int& b, int& c, int& d);
 int MouseGetState(std::int16_t& x, std::int16_t& y);  // button bits; position into x, y
@@ -10,6 +13,7 @@ void MouseHide();
 int MousePresent();  // number of buttons, or -1 without a driver
 void MouseSetPosition(int x, int y);
 void MouseSetRange(int xMin, int xMax, int yMin, int yMax);
+void ConfineMouseTo(const ScreenBox& box);
 void MouseSetSensitivity(int horizontal, int vertical);
 void MouseHideInRegion(int x1, int y1, int x2, int y2);
 void SetMenuPointer();
@@ -19,3 +23,6 @@ void WaitMouseRelease();
 // Reads mouseButtons, mouseX, mouseY from the driver.
 void ReadMouse();
 void Pause(double seconds);
+
+// "S" in either case: every screen that polls the keyboard switches the sound with it.
+bool IsSoundKey(const std::string& key);

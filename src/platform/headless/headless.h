@@ -13,7 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/options.h"
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 // Reads options.script ("-" standard input); with none the run ends with
 // status 0 at the game's first read of input, as with an empty script.

@@ -1,7 +1,7 @@
-#include "ui/mouse.h"
+#include "core/mouse.h"
 
-#include "flow/game_state.h"
-#include "platform/devices.h"
+#include "core/game_state.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 
 namespace {
@@ -79,6 +79,8 @@ void MouseSetRange(int xMin, int xMax, int yMin, int yMax) {
     Call(8, yMin, yMax);
 }
 
+void ConfineMouseTo(const ScreenBox& box) { MouseSetRange(box.left, box.right, box.top, box.bottom); }
+
 void MouseSetSensitivity(int horizontal, int vertical) { Call(15, horizontal, vertical); }
 
 void MouseHideInRegion(int x1, int y1, int x2, int y2) {
@@ -110,3 +112,5 @@ void Pause(double seconds) {
         if (now >= start + seconds || now < startAgain) return;
     }
 }
+
+bool IsSoundKey(const std::string& key) { return key == "S" || key == "s"; }

@@ -1,8 +1,8 @@
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 #include <algorithm>
 
-#include "platform/rom_fonts.h"
+#include "platform/pc/rom_fonts.h"
 
 namespace TextScreen {
 

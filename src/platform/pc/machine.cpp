@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
-#include "platform/devices.h"
-#include "platform/framebuffer.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/framebuffer.h"
 #include "platform/options.h"
-#include "platform/palette.h"
-#include "platform/text_screen.h"
-#include "platform/video_mode.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/text_screen.h"
+#include "platform/pc/video_mode.h"
 
 namespace {
 

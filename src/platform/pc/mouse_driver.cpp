@@ -1,11 +1,11 @@
 // The emulated mouse driver. Positions are kept inside the range at all
 // times, so whatever the game reads lies within it.
-#include "platform/mouse_driver.h"
+#include "platform/pc/mouse_driver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The sound calls of the machine, on the one speaker.
 #include "platform/backend.h"
-#include "platform/devices.h"
+#include "platform/pc/devices.h"
 #include "platform/machine.h"
 
 Speaker& TheSpeaker() {

@@ -1,0 +1,4 @@
+// The spy ship's move, once a game: a second placement of that ship.
+#pragma once
+
+void MoveSpyShip();
