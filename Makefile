@@ -7,8 +7,12 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev \
            libgtest-dev console-data xvfb xauth xdotool python3
+# The browser build and its test; node and npm come with Debian's nodejs and
+# npm unless the machine has a node of its own.
+WEB_PACKAGES = emscripten chromium
+PORT ?= 8612
 
-.PHONY: run test test-asan bench deps build clean
+.PHONY: run test test-asan bench deps web-deps web serve-web build clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -23,6 +27,10 @@ deps:
 	  fi; \
 	fi
 
+web-deps: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)$$(command -v npm >/dev/null || echo ' nodejs npm')"
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,14 +38,20 @@ build: deps
 run: build
 	./$(BUILD)/drmvl $(ARGS)
 
-test: build
+test: web-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E window_smoke
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+
+web: web-deps build
+	JOBS=$(JOBS) ./scripts/web-build.sh $(BUILD)
+
+serve-web: web
+	node tests/web/serve.js $(BUILD)/web/site $(PORT)
 
 bench: build
 	./scripts/bench.sh $(BUILD)
