@@ -4,7 +4,11 @@
 //     screenshot of the same moment, and the same game state;
 //  2. real input: keys typed into the page and a click on the right board
 //     (synthetic pointer events) toggle the sound and fire a shot, leaving the
-//     state the headless game reaches with the same input.
+//     state the headless game reaches with the same input;
+//  3. a pointer lock the browser ends by itself (as it does on Escape, keeping
+//     the key) still gives the game its Escape: the menu opens;
+//  4. the high-score file the game writes (Reset High Scores) is in the
+//     browser's storage after a reload.
 //   node browser_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -20,6 +24,8 @@ const seed = '11';
 const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8');
 // The right board's cell (6, 10), where the computer has a ship.
 const target = { column: 6, row: 10, x: 344 + 5 * 19 + 9, y: 41 + 9 * 19 + 9 };
+// From the title screen: the menu, Reset High Scores, yes.
+const resetScores = 'wait 3\nkey Esc\nwait 0.5\nmouse 540 152\nclick left\nwait 0.5\nkey Y\nwait 1\n';
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'drmvl-web-test-'));
 
 function headless(script) {
@@ -124,7 +130,28 @@ async function main() {
       'after the real keys and click');
     console.log(`real input (pointer ${locked ? 'locked, relative motion' : 'absolute'}): ` +
                 'S toggled the sound, the click hit cell (6, 10); state as headless');
+
+    // The browser ends the lock: the game gets its menu key, the page says
+    // how to capture again.
+    if (locked) {
+      await page.evaluate(() => document.exitPointerLock());
+      await until(page, () => drmvl.state().menuTitle === 'Main Menu', 'the menu after the lock ended', 5000);
+      const hint = await page.textContent('#hint');
+      assert.match(hint, /Click the game to capture the mouse/, 'the page tells how to capture again');
+      console.log('lock ended by the browser: the game got Escape (menu open), the page says: ' + hint);
+    }
     await page.close();
+
+    // The high-score file survives a reload.
+    game = await openGame(session, { seed, script: resetScores });
+    await until(game.page, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the reset script');
+    await until(game.page, () => !drmvl.storing() && FS.analyzePath('/save/DRMVL.SCO').exists, 'the stored table');
+    await game.page.reload();
+    await until(game.page, () => window.drmvl && drmvl.timings.title, 'the title screen after the reload');
+    const stored = await game.page.evaluate(() => Array.from(FS.readFile('/save/DRMVL.SCO')));
+    assert.deepStrictEqual(stored, [13, 13, 10], 'the table the game wrote, read back after the reload');
+    console.log('high-score file: written by the game, in IndexedDB after a reload');
+    await game.page.close();
   } catch (error) {
     if (game) console.error(game.log.slice(-20).join('\n'));
     throw error;

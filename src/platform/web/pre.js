@@ -210,6 +210,8 @@
     script: function (text) { Module.ccall('drmvl_script', null, ['string'], [String(text)]); },
     scriptRunning: function () { return Module._drmvl_script_running() !== 0; },
     state: function () { return JSON.parse(UTF8ToString(Module._drmvl_state())); },
+    // Whether a change of the high-score file is still on its way to storage.
+    storing: function () { return saving || saveAgain; },
   };
   layout();
 })();
