@@ -53,7 +53,7 @@ web: web-deps build
 serve-web: web
 	node tests/web/serve.js $(BUILD)/web/site $(PORT)
 
-bench: build
+bench: web-deps build
 	./scripts/bench.sh $(BUILD)
 
 clean:

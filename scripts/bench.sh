@@ -3,6 +3,7 @@
 #   present_frame_us   presenting one changed frame (conversion, upload, render)
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
 #   idle_cpu_percent   CPU of the window build waiting at the empty boards, share of one core
+#   web_*              the page: download (gzip), load to the title screen, idle CPU (tests/web/bench.js)
 # Usage: scripts/bench.sh [build dir]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,4 +60,12 @@ IDLE
     timeout 60 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash idle.sh
 else
     echo "idle_cpu_percent unavailable (needs xvfb-run and xdotool)"
+fi
+
+# The page in headless chromium.
+if command -v emcc >/dev/null && command -v chromium >/dev/null && [ -d "$root/tests/web/node_modules/playwright-core" ]; then
+    "$root/scripts/web-build.sh" "$build" >/dev/null 2>&1
+    node "$root/tests/web/bench.js" "$build/web/site"
+else
+    echo "web figures unavailable (they need emscripten, chromium and tests/web's npm packages: make web-deps)"
 fi

@@ -45,6 +45,9 @@ namespace {
 
 constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
 constexpr double LongestSleep = 0.1;
+// A loop that reads only the keyboard and the mouse cannot change without a
+// host event, which ends any sleep; it is looked at again now and then.
+constexpr double LongestIdleSleep = 0.5;
 // A busy game loop hands the browser a turn at least this often.
 constexpr double LongestRun = 1.0 / 60;
 // A lock the browser ends without our asking, with no Escape seen around it,
@@ -94,6 +97,7 @@ public:
     std::string StartDate() override { return startDate_; }
 
     void Poll(PollKind kind) override {
+        if (kind == PollKind::Clock) clockRead_ = true;
         if (kind == PollKind::Keyboard && !keyRead_ && InGraphicsMode()) {
             keyRead_ = true;
             drmvl_js_first_key_read();
@@ -352,7 +356,9 @@ private:
         const double now = Now();
         const double sinceMidnight = startSeconds_ + now;
         const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
-        double until = std::min({nextTick - now, presenter_.SecondsUntilDue(now), LongestSleep});
+        // Waiting on the clock: until its next tick; else until an event.
+        const double longest = clockRead_ || ScriptRunning() ? std::min(nextTick - now, LongestSleep) : LongestIdleSleep;
+        double until = std::min(longest, presenter_.SecondsUntilDue(now));
         // A lost lock is looked at again soon.
         if (lockLostAt_ >= 0) until = std::min(until, 0.06);
         if (!TakeEventsPeek()) Sleep(until);
@@ -362,9 +368,11 @@ private:
     // Hands the browser its turn: timers, events, painting. Zero seconds
     // yields once and comes straight back.
     void Sleep(double seconds) {
-        const int milliseconds = seconds > 0 ? std::max(1, static_cast<int>(seconds * 1000)) : 0;
+        // Rounded up: a timer that ends before its moment only costs a second sleep.
+        const int milliseconds = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000)) : 0;
         drmvl_js_wait(milliseconds);
         lastYield_ = Now();
+        clockRead_ = false;
     }
 
     void ReadStartMoment() {
@@ -392,6 +400,7 @@ private:
     std::string startDate_;
     bool open_ = false;
     bool keyRead_ = false;
+    bool clockRead_ = false;  // since the last sleep
     WebPresenter presenter_;
     PagePointer pointer_;
     bool absolute_ = false;
