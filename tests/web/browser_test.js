@@ -8,7 +8,10 @@
 //  3. a pointer lock the browser ends by itself (as it does on Escape, keeping
 //     the key) still gives the game its Escape: the menu opens;
 //  4. the high-score file the game writes (Reset High Scores) is in the
-//     browser's storage after a reload.
+//     browser's storage after a reload;
+//  5. the script's screenshot command (the page's own PNG writer) and F12
+//     (the browser's PNG) both give the canvas's pixels;
+//  6. typed characters, Backspace, Enter and the cursor keys reach the game.
 //   node browser_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -39,6 +42,18 @@ function headlessState(script) {
   const file = path.join(work, 'state.json');
   headless(script + `state ${file}\n`);
   return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+// The index of the first differing pixel and how many differ.
+function comparePixels(a, b) {
+  let differing = 0, first = -1;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a.compare(b, i, i + 4, i, i + 4) !== 0) {
+      if (first < 0) first = i / 4;
+      ++differing;
+    }
+  }
+  return { differing, where: `(${first % 640}, ${Math.floor(first / 640)})` };
 }
 
 function compareStates(page, reference, moment) {
@@ -73,18 +88,22 @@ async function main() {
 
     const pixels = await canvasPixels(page);
     assert.strictEqual(`${pixels.width}x${pixels.height}`, `${reference.width}x${reference.height}`, 'canvas size');
-    let differing = 0, first = -1;
-    for (let i = 0; i < pixels.rgba.length; i += 4) {
-      if (pixels.rgba.compare(reference.rgba, i, i + 4, i, i + 4) !== 0) {
-        if (first < 0) first = i / 4;
-        ++differing;
-      }
-    }
-    if (differing) fs.writeFileSync(path.join(os.tmpdir(), 'drmvl-web-canvas.rgba'), pixels.rgba);
-    assert.strictEqual(differing, 0,
-      `${differing} pixels differ from the headless screenshot, the first at (${first % 640}, ${Math.floor(first / 640)})`);
+    const canvasDiff = comparePixels(pixels.rgba, reference.rgba);
+    assert.strictEqual(canvasDiff.differing, 0,
+      `${canvasDiff.differing} pixels differ from the headless screenshot, the first at ${canvasDiff.where}`);
     compareStates(await page.evaluate(() => drmvl.state()), referenceState, 'after the opening');
     console.log('opening: canvas identical to the headless screenshot (640x480), state identical');
+
+    // The page's screenshots: the script's command and F12.
+    await page.evaluate(() => drmvl.script('screenshot /tmp/page.png'));
+    await until(page, () => FS.analyzePath('/tmp/page.png').exists && !drmvl.scriptRunning(), 'the screenshot command');
+    const written = decodePng(Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/tmp/page.png')))));
+    assert.strictEqual(comparePixels(written.rgba, reference.rgba).differing, 0, 'the screenshot command\'s PNG');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
+    assert.match(download.suggestedFilename(), /^drmvl-\d{4}\.png$/);
+    const f12 = decodePng(fs.readFileSync(await download.path()));
+    assert.strictEqual(comparePixels(f12.rgba, reference.rgba).differing, 0, 'the F12 download');
+    console.log(`screenshots: the script's PNG and the F12 download (${download.suggestedFilename()}) show the canvas`);
 
     // Real keys: S switches the sound off, and on again.
     await page.keyboard.press('s');
@@ -151,6 +170,22 @@ async function main() {
     const stored = await game.page.evaluate(() => Array.from(FS.readFile('/save/DRMVL.SCO')));
     assert.deepStrictEqual(stored, [13, 13, 10], 'the table the game wrote, read back after the reload');
     console.log('high-score file: written by the game, in IndexedDB after a reload');
+    await game.page.close();
+
+    // Typed keys at the title and the cursor keys at the placement.
+    game = await openGame(session, { seed });
+    await until(game.page, () => window.drmvl && drmvl.timings.title, 'the title screen');
+    for (const key of ['N', 'e', 'l', 's', 'o', 'o', 'Backspace', 'n']) await game.page.keyboard.press(key, { delay: 30 });
+    await game.page.keyboard.press('Enter');
+    await until(game.page, () => drmvl.state().playerName === 'Nelson' && drmvl.state().itemX === 12,
+                'the typed name and the placement');
+    const before = await game.page.evaluate(() => drmvl.state());
+    await game.page.keyboard.press('ArrowRight');
+    await game.page.keyboard.press('ArrowDown');
+    await until(game.page, () => drmvl.state().itemY > 41, 'the ship to move');
+    const after = await game.page.evaluate(() => drmvl.state());
+    assert.deepStrictEqual([after.itemX - before.itemX, after.itemY - before.itemY], [19, 19], 'one cell right and down');
+    console.log('keys: typed name with Backspace, Enter, the cursor keys move the ship a cell');
     await game.page.close();
   } catch (error) {
     if (game) console.error(game.log.slice(-20).join('\n'));
