@@ -2,9 +2,9 @@
 
 GameState gs;
 
-// The game counts cells the way the original did: start at 1 and, while the
-// remaining distance is larger than 18, add one and subtract 19. For pixels
-// at or right of the origin this is 1 + (pixel - origin) div 19.
+// Counted by steps: start at 1 and, while the remaining distance is larger
+// than 18, add one and subtract 19. For pixels at or right of the origin this
+// is 1 + (pixel - origin) div 19; a pixel left of the origin counts as cell 1.
 i16 CellOfPixel(int pixel, int origin) {
     int cell = 1;
     int distance = pixel - origin;

@@ -1,12 +1,13 @@
-// DRUMVALLOR: the program's entry. Chooses the machine (window, page or
-// headless), then runs the game, which ends only through EndProgram.
+// DRUMVALLOR: the program's entry. Builds the machine with its backend
+// (window, page or headless), then runs the game, which ends only through
+// EndProgram.
 #include "flow/startup.h"
 #include "flow/state_json.h"
-#include "platform/backend.h"
-#include "platform/pc/devices.h"
-#include "platform/pc/files.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/files.h"
+#include "platform/pc/pc_machine.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_backend.h"
 #else
@@ -16,7 +17,7 @@
 namespace {
 
 // The machine a player sees: the window, or in the browser build the page.
-Backend* CreatePlayerBackend(const Options& options) {
+std::unique_ptr<Backend> CreatePlayerBackend(const Options& options) {
 #ifdef __EMSCRIPTEN__
     return CreateWebBackend(options);
 #else
@@ -29,7 +30,8 @@ Backend* CreatePlayerBackend(const Options& options) {
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
-    InstallBackend(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options));
+    Machine machine;
+    machine.Install(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options));
     SetDataFolder(ChooseDataFolder(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

@@ -32,8 +32,8 @@ void SetDefaultPalette() {
     for (int k = 0; k < 16; ++k) gs.defaultColours[k] = DefaultColourTable[k];
     for (int k = 0; k < 16; ++k) gs.currentColours[k] = gs.defaultColours[k];
     SetPaletteEntry(13, PackedColour(DefaultColourTable[13]));
-    // The original relied on the adapter's standard palette for the other
-    // entries; set them from the table so every platform shows the same.
+    // The remaining entries come from the table as well, not from whatever
+    // palette the display starts with, so every backend shows the same colours.
     for (int entry : {3, 7, 8, 9, 11, 12, 14, 15}) SetPaletteEntry(entry, PackedColour(DefaultColourTable[entry]));
     SetBorderColour(2);
 }
@@ -154,40 +154,47 @@ void DrawEmptyBoards() {
     DrawBoard(332);
 }
 
+// One pass of the new-game cycle up to the empty boards. The adapter and the
+// mouse driver are checked before every game. The quiet switch, the data
+// files, the palette and the sensitivity are set on every pass until the
+// player first chooses New Game; from then on they stay as the run has them,
+// so the colours and the sensitivity set in the dialogs last.
 void SetUpNewGame() {
-    CheckVideoAdapter();                               // S1
-    SetGraphicsMode();                                 // S2
+    CheckVideoAdapter();
+    SetGraphicsMode();
     SetDrawColour(15);
     SetPaletteEntry(1, 0);
-    LocateRomFonts();                                  // S3
+    LocateRomFonts();
     gs.romFont = gs.currentFont;
-    ResetMouseDriver();                                // S4
-    PositionMouseForNewGame();                         // S5
-    if (gs.startupDone == 0) {                         // S6
-        ReadQuietSwitch();                             // S7
-        LoadDataFiles();                               // S8 to S10
-        SetDefaultPalette();                           // S11
-        gs.mouseSensitivity = 8;                       // S12
+    ResetMouseDriver();
+    PositionMouseForNewGame();
+    if (gs.startupDone == 0) {
+        ReadQuietSwitch();
+        LoadDataFiles();
+        SetDefaultPalette();
+        gs.mouseSensitivity = 8;
         MouseSetSensitivity(8, 16);
     }
-    ClearScreen();                                     // S13
+    ClearScreen();
     ResetCounters();
-    ChooseSearchPattern();                             // S14
-    SetMenuPointer();                                  // S15
+    ChooseSearchPattern();
+    SetMenuPointer();
     ClearShipsAndGrids();
-    if (gs.playerName.empty()) {                       // S16
+    // The title screen asks for a name only until one is given.
+    if (gs.playerName.empty()) {
         EnterPlayerName();
         if (gs.restartRequested == 1) return;
     }
-    gs.gameOptions = gs.optionSettings;                // S17
+    // The options chosen in the menu take effect from this game on.
+    gs.gameOptions = gs.optionSettings;
     gs.submarineSubmerged = 0;
     gs.movingSpyShip = 0;
     gs.highScoreMade = 0;
-    DrawEmptyBoards();                                 // S18
-    gs.aimX = 477;                                     // S19
+    DrawEmptyBoards();
+    gs.aimX = 477;
     gs.aimY = 212;
-    gs.targetOriginX = 344;
-    gs.targetOriginY = 41;
+    gs.targetOriginX = static_cast<i16>(RightBoardInterior.left);
+    gs.targetOriginY = static_cast<i16>(RightBoardInterior.top);
     gs.splashColours = {0, 15, 11, 15, 7, 15};
     gs.soundLabel = gs.soundOn == 1 ? "On " : "Off";
     gs.helpPanelMode = HelpPlacingShips;

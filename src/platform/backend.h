@@ -41,6 +41,5 @@ public:
     [[noreturn]] virtual void Exit(int status) = 0;
 };
 
-// The backend in use; set once at start.
+// The backend of the machine in use (TheMachine().Host()).
 Backend& TheBackend();
-void InstallBackend(Backend* backend);

@@ -12,13 +12,7 @@
 
 namespace {
 
-constexpr int ShapeCount = 15;
-constexpr int ShapeRecordWords = 11;
-constexpr int MaskRows = 7;
-constexpr int LeastCells = 85;
-constexpr int MostCells = 88;
 constexpr int TriesBeforeReset = 100;
-constexpr int FirstReusableShape = 5;  // shapes 5..14 come back after a reset
 
 // One record of a shape set, as it lies at the start of the loaded data.
 struct ShapeRecord {

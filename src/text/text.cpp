@@ -9,8 +9,6 @@
 #include "platform/machine.h"
 #include "platform/pc/rom_fonts.h"
 
-const char* const FontNames[FontCount] = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX", "THICK", "BOLD", "SCRIPT"};
-
 namespace {
 
 FontRef rom14Font = RomFont8x14;

@@ -2,6 +2,7 @@
 // paints exactly its ink pixels, at normal and enlarged sizes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,9 @@ using FontRef = const std::uint8_t*;
 // Font offsets in FontBank, 2,048 bytes each.
 constexpr int FontBytes = 2048;
 constexpr int FontCount = 7;
-extern const char* const FontNames[FontCount];  // TALLCAPS SANSERIF THIN8X8 DELUX THICK BOLD SCRIPT
+// The fonts of DRMVL.FNT in the order they lie there.
+inline constexpr std::array<const char*, FontCount> FontNames = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX",
+                                                                "THICK",    "BOLD",     "SCRIPT"};
 
 // Points currentFont at the named FontBank font (exact, case-sensitive);
 // an unknown name changes nothing.

@@ -73,7 +73,8 @@ protected:
 // of the game are back in the bank afterwards.
 TEST_F(RealIslands, EachSideCoversEightyFiveToEightyEightCells) {
     for (int seed = 1; seed <= 60; ++seed) {
-        ResetMachine();
+        NewMachine();
+        SetDataFolder(DRMVL_DATA_DIR);
         SetGraphicsMode();
         EmptyGrids();
         gs.ImageBank.fill(0xAA);
@@ -251,7 +252,8 @@ protected:
         SetDataFolder(folder_.Path());
     }
     void Run(int seed) {
-        ResetMachine();
+        NewMachine();
+        SetDataFolder(folder_.Path());
         SetGraphicsMode();
         EmptyGrids();
         SeedRandom(seed);
@@ -312,7 +314,7 @@ TEST_F(OwnShapeSets, IslandsLieOnWaterAndMarkExactlyTheirMaskCells) {
 TEST_F(OwnShapeSets, FirstDrawGivesThePlayerOneSetAndTheComputerTheOther) {
     std::set<int> playerMarkers;
     for (int seed = 1; seed <= 12; ++seed) {
-        ResetMachine();
+        NewMachine();
         SeedRandom(seed);
         const int set = static_cast<int>(Random() * 2 + 1);
         Run(seed);
@@ -336,7 +338,7 @@ struct ReplayedSide {
 };
 
 std::array<ReplayedSide, 2> ReplayDraws(int seed) {
-    ResetMachine();
+    NewMachine();
     SeedRandom(seed);
     const bool playerGetsSh1 = static_cast<int>(Random() * 2 + 1) == 1;
     std::array<ReplayedSide, 2> sides;

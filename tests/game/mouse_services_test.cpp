@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "core/mouse.h"
 
@@ -14,7 +15,7 @@ namespace {
 class MouseServices : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMachine();
+        NewMachine();
         gs = GameState{};
     }
 };
@@ -53,7 +54,7 @@ TEST_F(MouseServices, TheDriverReportsTwoButtonsOrNone) {
     EXPECT_EQ(MousePresent(), 2);
     Options noMouse;
     noMouse.noMouse = true;
-    ResetMachine(noMouse);
+    NewMachine(noMouse);
     EXPECT_EQ(MousePresent(), -1);
 }
 

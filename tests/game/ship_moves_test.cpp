@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,40 +25,56 @@
 
 namespace {
 
-// Stands in front of the installed machine and notes every colour one pixel
+// Stands in front of the machine's backend and notes every colour one pixel
 // takes as the screen changes, so that puts which a later put covers again
 // can still be seen.
 class PixelWatcher : public Backend {
 public:
-    PixelWatcher(int x, int y) : inner_(TheBackend()), x_(x), y_(y) {
+    PixelWatcher(std::unique_ptr<Backend> inner, int x, int y) : inner_(std::move(inner)), x_(x), y_(y) {
         seen_.push_back(GetPixel(x_, y_));
-        InstallBackend(this);
     }
-    ~PixelWatcher() override { InstallBackend(&inner_); }
     const std::vector<int>& Seen() const { return seen_; }
+    std::unique_ptr<Backend> TakeInner() { return std::move(inner_); }
 
-    bool OpenDisplay() override { return inner_.OpenDisplay(); }
-    bool MouseDriverInstalled() override { return inner_.MouseDriverInstalled(); }
-    double Now() override { return inner_.Now(); }
-    double StartSecondsSinceMidnight() override { return inner_.StartSecondsSinceMidnight(); }
-    std::string StartDate() override { return inner_.StartDate(); }
-    void Poll(PollKind kind) override { inner_.Poll(kind); }
-    void WaitUntil(double t) override { inner_.WaitUntil(t); }
+    bool OpenDisplay() override { return inner_->OpenDisplay(); }
+    bool MouseDriverInstalled() override { return inner_->MouseDriverInstalled(); }
+    double Now() override { return inner_->Now(); }
+    double StartSecondsSinceMidnight() override { return inner_->StartSecondsSinceMidnight(); }
+    std::string StartDate() override { return inner_->StartDate(); }
+    void Poll(PollKind kind) override { inner_->Poll(kind); }
+    void WaitUntil(double t) override { inner_->WaitUntil(t); }
     void FrameChanged() override {
         const int colour = GetPixel(x_, y_);
         if (colour != seen_.back()) seen_.push_back(colour);
-        inner_.FrameChanged();
+        inner_->FrameChanged();
     }
-    void HoldTextScreen() override { inner_.HoldTextScreen(); }
+    void HoldTextScreen() override { inner_->HoldTextScreen(); }
     [[noreturn]] void Exit(int status) override {
-        inner_.Exit(status);
+        inner_->Exit(status);
         std::abort();  // not reached: the machine's own exit never returns
     }
 
 private:
-    Backend& inner_;
+    std::unique_ptr<Backend> inner_;
     int x_, y_;
     std::vector<int> seen_;
+};
+
+// A PixelWatcher in front of the machine's backend while this lives.
+class WatchPixel {
+public:
+    WatchPixel(int x, int y) {
+        auto watcher = std::make_unique<PixelWatcher>(TheMachine().Install(nullptr), x, y);
+        watcher_ = watcher.get();
+        TheMachine().Install(std::move(watcher));
+    }
+    ~WatchPixel() { TheMachine().Install(watcher_->TakeInner()); }
+    WatchPixel(const WatchPixel&) = delete;
+    WatchPixel& operator=(const WatchPixel&) = delete;
+    const std::vector<int>& Seen() const { return watcher_->Seen(); }
+
+private:
+    PixelWatcher* watcher_ = nullptr;
 };
 
 constexpr int BoardColour = 9;
@@ -122,7 +139,7 @@ TEST_F(SubmarineMoves, SubmergeBlinksFiveTimesThenShowsTheNegative) {
         const int negative = 15 - c.colour;
         std::vector<int> seen;
         {
-            PixelWatcher watch(f.x1 + 8, f.y1 + 8);
+            WatchPixel watch(f.x1 + 8, f.y1 + 8);
             SubmergeSubmarine();
             seen = watch.Seen();
         }

@@ -15,6 +15,7 @@
 #include "flow/startup.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/pc/palette.h"
@@ -135,7 +136,7 @@ std::string TextRow(int row, int from, int count) {
 }
 
 TEST(FatalMessage, MissingFileBoxShadowAndHighlightedName) {
-    ResetMachine();
+    NewMachine();
     DrawFatalMessage(FatalMessage::MissingFile, "DRMVL.SH1");
     const auto block = static_cast<std::uint8_t>(219);
     // Shadow rows 2..6 from column 18, 44 wide, in dark grey; the box over it.
@@ -156,7 +157,7 @@ TEST(FatalMessage, MissingFileBoxShadowAndHighlightedName) {
 }
 
 TEST(FatalMessage, NoVgaLinesAreCentredInTheWideBox) {
-    ResetMachine();
+    NewMachine();
     DrawFatalMessage(FatalMessage::NoVga);
     EXPECT_EQ(TextRow(4, 18, 43), "VGA video adaptor and monitor not detected.");
     EXPECT_EQ(TextRow(5, 17, 46), "Sorry, DRUMVALLOR requires a VGA video adapter");
@@ -170,7 +171,7 @@ TEST(FatalMessage, NoVgaLinesAreCentredInTheWideBox) {
 class FirstGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMachine();
+        NewMachine();
         gs = GameState{};
         gs.playerName = "Tester";  // past the title screen
         SetDataFolder(DRMVL_DATA_DIR);
@@ -273,7 +274,7 @@ TEST(QuietSwitch, OnlyTheSingleLetterQSilencesTheGame) {
     };
     const Case cases[] = {{{"q"}, 0}, {{"Q"}, 0}, {{}, 1}, {{"qq"}, 1}, {{"Q", "x"}, 1}, {{"x"}, 1}};
     for (const Case& c : cases) {
-        ResetMachine();
+        NewMachine();
         gs = GameState{};
         gs.playerName = "Tester";
         Options options;
@@ -291,7 +292,7 @@ TEST(QuietSwitch, OnlyTheSingleLetterQSilencesTheGame) {
 TEST(SearchStart, EachPatternStartsAtItsCell) {
     // Draw patterns until all six have been seen.
     std::set<int> seen;
-    ResetMachine();
+    NewMachine();
     for (int seed = 1; seen.size() < 6 && seed < 200; ++seed) {
         gs = GameState{};
         gs.playerName = "Tester";

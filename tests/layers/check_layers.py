@@ -36,6 +36,12 @@ def is_sdl(header):
     return re.match(r"(SDL2/)?SDL[\w]*\.h$", header) is not None
 
 
+# Inside the platform, the emulated PC knows its hosts only through
+# platform/backend.h: it includes no backend and nothing the backends share.
+ABOVE_THE_PC = ("platform/headless/", "platform/sdl/", "platform/web/", "platform/automation/",
+                "platform/script.h", "platform/screen_capture.h", "platform/png_writer.h")
+
+
 def check(root):
     faults = []
     src = root / "src"
@@ -45,7 +51,12 @@ def check(root):
         if room not in RANK:
             faults.append(f"{path.relative_to(root)}: src/{room} is not a declared room")
             continue
+        in_pc = rel.parts[:2] == ("platform", "pc")
         for number, header in includes(path):
+            if in_pc and header.startswith(ABOVE_THE_PC):
+                faults.append(f"{path.relative_to(root)}:{number}: the emulated PC includes {header}, "
+                              "which sits above it")
+                continue
             if is_sdl(header):
                 if room != "platform":
                     faults.append(f"{path.relative_to(root)}:{number}: SDL ({header}) outside src/platform")

@@ -37,6 +37,10 @@ class LayeringCheck(unittest.TestCase):
             ("core uses a room", {"src/core/a.cpp": '#include "text/text.h"\n'}, "src/core/a.cpp:1"),
             ("platform uses core", {"src/platform/pc/a.cpp": '#  include "core/game_state.h"\n'},
              "src/platform/pc/a.cpp:1"),
+            ("PC uses a backend", {"src/platform/pc/a.cpp": '#include "platform/backend.h"\n'
+                                   '#include "platform/headless/headless.h"\n'}, "src/platform/pc/a.cpp:2"),
+            ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/script.h"\n'},
+             "src/platform/pc/a.h:1"),
             ("SDL in the game", {"src/ui/a.cpp": "#include <SDL2/SDL.h>\n"}, "src/ui/a.cpp:1"),
             ("SDL in a test", {"src/flow/a.cpp": "", "tests/x/a_test.cpp": '#include "SDL_events.h"\n'},
              "tests/x/a_test.cpp:1"),

@@ -266,8 +266,7 @@ public:
 
 TEST(FrameChanges, EveryDrawingOperationTellsTheBackendOnce) {
     FreshMachine();
-    CountingBackend counting;
-    InstallBackend(&counting);
+    CountingBackend& counting = UseBackend(std::make_unique<CountingBackend>());
     std::vector<std::uint8_t> saved(static_cast<std::size_t>(ImageSize(100, 100)));
     struct Operation {
         const char* name;

@@ -37,19 +37,19 @@ class WithClock : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        InstallBackend(&clock);
+        clock = &UseBackend(std::make_unique<ClockBackend>());
     }
     void TearDown() override {
         MachineTest::TearDown();
         FreshMachine();
     }
-    ClockBackend clock;
+    ClockBackend* clock = nullptr;
 };
 
 TEST_F(WithClock, ReadKeyPollsTheKeyboardAndNeverWaits) {
     EXPECT_EQ(ReadKey(), "");
-    ASSERT_EQ(clock.polls.size(), 1u);
-    EXPECT_EQ(clock.polls[0], PollKind::Keyboard);
+    ASSERT_EQ(clock->polls.size(), 1u);
+    EXPECT_EQ(clock->polls[0], PollKind::Keyboard);
     TheKeyboard().PushScan(Scan::Right);
     TheKeyboard().PushChar(27);
     const std::string right = ReadKey();
@@ -88,15 +88,15 @@ TEST_F(WithClock, SecondsSinceMidnightMovesInWholeClockTicksAndWrapsAtMidnight) 
         {86000, 86400 + 5, std::floor(86005 * 18.2) / 18.2},
     };
     for (const ClockCase& c : cases) {
-        clock.start = c.start;
-        clock.now = c.now;
-        clock.polls.clear();
+        clock->start = c.start;
+        clock->now = c.now;
+        clock->polls.clear();
         const double seconds = SecondsSinceMidnight();
         EXPECT_NEAR(seconds, c.expected, 1e-6) << c.start << " + " << c.now;
         EXPECT_LT(seconds, 86400.0);
         EXPECT_NEAR(seconds * 18.2, std::round(seconds * 18.2), 1e-6);
-        ASSERT_EQ(clock.polls.size(), 1u);
-        EXPECT_EQ(clock.polls[0], PollKind::Clock);
+        ASSERT_EQ(clock->polls.size(), 1u);
+        EXPECT_EQ(clock->polls[0], PollKind::Clock);
     }
 }
 
@@ -115,19 +115,19 @@ TEST_F(WithClock, DateAndTimeFollowTheStartAndTheClock) {
         {"02-28-1991", 0, 86400 + 13 * 3600 + 1, "03-01-1991", "13:00:01"},
     };
     for (const DateCase& c : cases) {
-        clock.date = c.startDate;
-        clock.start = c.start;
-        clock.now = c.now;
+        clock->date = c.startDate;
+        clock->start = c.start;
+        clock->now = c.now;
         EXPECT_EQ(CurrentDate(), c.date) << c.startDate << " " << c.start << " + " << c.now;
         EXPECT_EQ(CurrentTime(), c.time) << c.startDate << " " << c.start << " + " << c.now;
     }
 }
 
 TEST_F(WithClock, MachineClockForwardsToTheBackend) {
-    clock.now = 12.5;
+    clock->now = 12.5;
     EXPECT_EQ(MachineNow(), 12.5);
     MachineWaitUntil(20);
-    EXPECT_EQ(clock.now, 20);
+    EXPECT_EQ(clock->now, 20);
 }
 
 TEST(HeadlessClock, StartsOnItsFixedMomentAndPollsLetAMillisecondPass) {

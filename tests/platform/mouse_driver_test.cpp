@@ -12,6 +12,7 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/pc/mouse_driver.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -354,23 +355,11 @@ private:
 
 class MouseInterruptTest : public ::testing::Test {
 protected:
-    void Use(DriverBackend& backend) {
-        previous_ = &TheBackend();
-        InstallBackend(&backend);
-    }
-    void TearDown() override {
-        if (previous_ != nullptr) InstallBackend(previous_);
-        TheMouse().SetButtons(0);
-        TheMouse().Reset();
-    }
-
-private:
-    Backend* previous_ = nullptr;
+    static DriverBackend& Use(bool installed) { return UseBackend(std::make_unique<DriverBackend>(installed)); }
 };
 
 TEST_F(MouseInterruptTest, ResetReportsADriverWithTwoButtons) {
-    DriverBackend backend(true);
-    Use(backend);
+    Use(true);
     TheMouse().SetPosition(5, 5);
     MouseRegisters r;
     r.ax = 0;
@@ -382,8 +371,7 @@ TEST_F(MouseInterruptTest, ResetReportsADriverWithTwoButtons) {
 }
 
 TEST_F(MouseInterruptTest, WithoutADriverNothingAnswers) {
-    DriverBackend backend(false);
-    Use(backend);
+    Use(false);
     TheMouse().SetPosition(5, 5);
     MouseRegisters r;
     r.ax = 0;
@@ -400,8 +388,7 @@ TEST_F(MouseInterruptTest, WithoutADriverNothingAnswers) {
 }
 
 TEST_F(MouseInterruptTest, GetStatePollsFirstThenReadsButtonsAndPosition) {
-    DriverBackend backend(true);
-    Use(backend);
+    DriverBackend& backend = Use(true);
     MouseRegisters r;
     r.ax = 0;
     MouseInterrupt(r);
@@ -421,8 +408,7 @@ TEST_F(MouseInterruptTest, GetStatePollsFirstThenReadsButtonsAndPosition) {
 }
 
 TEST_F(MouseInterruptTest, RegistersReachTheDriverFunctions) {
-    DriverBackend backend(true);
-    Use(backend);
+    Use(true);
     MouseRegisters r;
     r.ax = 0;
     MouseInterrupt(r);
@@ -481,8 +467,7 @@ TEST_F(MouseInterruptTest, RegistersReachTheDriverFunctions) {
 }
 
 TEST_F(MouseInterruptTest, ThePointerIsNeverDrawnIntoTheFrameBuffer) {
-    DriverBackend backend(true);
-    Use(backend);
+    Use(true);
     SetGraphicsMode();
     FillBox(100, 100, 140, 140, 9);
     MouseRegisters r;

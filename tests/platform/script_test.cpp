@@ -325,14 +325,14 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     EXPECT_EXIT(
         {
             FreshMachine();
-            InstallBackend(CreateHeadlessBackend(options));
+            TheMachine().Install(CreateHeadlessBackend(options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(InstallBackend(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(TheMachine().Install(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {

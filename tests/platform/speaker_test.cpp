@@ -11,6 +11,7 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/pc/speaker.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -62,18 +63,13 @@ public:
 class SpeakerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = &TheBackend();
-        InstallBackend(&clock);
+        clock = &UseBackend(std::make_unique<ClockBackend>());
         capture.Attach(speaker, 44100);
     }
-    void TearDown() override { InstallBackend(previous_); }
 
-    ClockBackend clock;
+    ClockBackend* clock = nullptr;
     Speaker speaker;
     Capture capture;
-
-private:
-    Backend* previous_ = nullptr;
 };
 
 TEST_F(SpeakerTest, ShortestTonesAreSampleAccurate) {
@@ -116,49 +112,49 @@ TEST_F(SpeakerTest, LogKeepsTheToneAsRequested) {
 }
 
 TEST_F(SpeakerTest, ForegroundToneReturnsWhenItHasSounded) {
-    const double start = clock.now;
+    const double start = clock->now;
     speaker.PlayTone(1000, 1.82);  // 0.1 s
-    EXPECT_NEAR(clock.now - start, 0.1, 1e-9);
+    EXPECT_NEAR(clock->now - start, 0.1, 1e-9);
     speaker.PlayTone(80, 0.3);
     speaker.PlayTone(72, 0.3);
-    EXPECT_NEAR(clock.now - start, 0.1 + 0.6 / 18.2, 1e-9);
+    EXPECT_NEAR(clock->now - start, 0.1 + 0.6 / 18.2, 1e-9);
     EXPECT_EQ(speaker.NotesPending(), 0);
 }
 
 TEST_F(SpeakerTest, BackgroundQueuesAndPendingFallsAsTimePasses) {
     speaker.PlayMusic("MB");
-    const double start = clock.now;
+    const double start = clock->now;
     const double each = 0.2 / 18.2;
     for (int i = 0; i < 5; ++i) speaker.PlayTone(3000 - 18 * i, 0.2);
-    EXPECT_EQ(clock.now, start);  // returned at once
+    EXPECT_EQ(clock->now, start);  // returned at once
     EXPECT_EQ(speaker.NotesPending(), 5);
     // The tones follow one another: one ends every `each` seconds.
     for (int passed = 1; passed <= 5; ++passed) {
-        clock.now = start + passed * each + 1e-9;
+        clock->now = start + passed * each + 1e-9;
         EXPECT_EQ(speaker.NotesPending(), 5 - passed) << passed;
     }
     EXPECT_EQ(speaker.NotesPending(), 0);
     speaker.PlayMusic("MF");
     speaker.PlayTone(1000, 1.82);
-    EXPECT_NEAR(clock.now - start, 5 * each + 0.1, 1e-6);
+    EXPECT_NEAR(clock->now - start, 5 * each + 0.1, 1e-6);
 }
 
 TEST_F(SpeakerTest, AToneAfterAGapStartsNowNotAtTheOldQueueEnd) {
     speaker.PlayMusic("MB");
     speaker.PlayTone(1000, 1.82);
-    clock.now += 5.0;  // long after the first ended
+    clock->now += 5.0;  // long after the first ended
     speaker.PlayTone(1000, 1.82);
     EXPECT_EQ(speaker.NotesPending(), 1);
-    clock.now += 0.1 - 1e-6;
+    clock->now += 0.1 - 1e-6;
     EXPECT_EQ(speaker.NotesPending(), 1);
-    clock.now += 2e-6;
+    clock->now += 2e-6;
     EXPECT_EQ(speaker.NotesPending(), 0);
 }
 
 TEST_F(SpeakerTest, ForegroundMusicWaitsForItsLastNote) {
-    const double start = clock.now;
+    const double start = clock->now;
     speaker.PlayMusic("T120 L4 C D P4 E");  // four quarters of 0.5 s
-    EXPECT_NEAR(clock.now - start, 2.0, 1e-9);
+    EXPECT_NEAR(clock->now - start, 2.0, 1e-9);
     // The pause is silence in the stream; each note's unsounded eighth too.
     std::int64_t total = 0, silent = 0;
     for (const ToneCommand& c : capture.commands) {

@@ -7,17 +7,46 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/game_state.h"
 #include "flow/game_actions.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/pc/pc_machine.h"
 
+// The machine of the running test; test_main.cpp builds a new one before
+// every test and drops it after.
+inline std::unique_ptr<Machine>& TestMachine() {
+    static std::unique_ptr<Machine> machine;
+    return machine;
+}
+
+// A new machine as at power-on, with a headless backend made from the
+// options. The old machine goes first: only one may exist.
+inline Machine& NewMachine(const Options& options = Options{}) {
+    TestMachine().reset();
+    TestMachine() = std::make_unique<Machine>();
+    TestMachine()->Install(CreateTestHeadlessBackend(options));
+    return *TestMachine();
+}
+
+// A new machine and a fresh game state.
 inline void FreshMachine(const Options& options = Options{}) {
-    ResetMachine(options);
+    NewMachine(options);
     gs = GameState{};
     InstallGameActions();
+}
+
+// Puts a test's own backend into the machine in use, in place of the one
+// there; returns it for the test to steer and read.
+template <typename TestBackend>
+TestBackend& UseBackend(std::unique_ptr<TestBackend> backend) {
+    TestBackend& used = *backend;
+    TheMachine().Install(std::move(backend));
+    return used;
 }
 
 // A test whose code ends the program (EndProgram, the end of a script) would

@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "text/text.h"
 
@@ -79,7 +80,7 @@ std::vector<TextCase> Cases() {
 class EraseBoxes : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMachine();
+        NewMachine();
         gs = GameState{};
         SetDataFolder(DRMVL_DATA_DIR);
         ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);

@@ -10,13 +10,14 @@
 
 #include "core/game_state.h"
 #include "platform/headless/headless.h"
+#include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "text/text.h"
 
 class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetMachine();
+        NewMachine();
         gs.FontBank.fill(0);
         LocateRomFonts();
     }

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// The game's own definitions of the bank, the fonts and the island shapes.
+#include "core/game_state.h"
+#include "core/image_bank.h"
+#include "setup/islands.h"
+#include "text/text.h"
+
 namespace artc {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -110,8 +116,8 @@ inline bool UnpackImage(const Bytes& data, std::size_t at, Pixels& p) {
 
 // ---- The image bank --------------------------------------------------------
 
-constexpr int ImageBankBytes = 42046;
-constexpr int BankDataBytes = 30118;
+using ::ImageBankBytes;
+constexpr int BankDataBytes = Pic::BankEnd;
 
 // One place of the bank: offset, exact size in bytes and the allowed picture
 // sizes. `large` marks the three pictures drawn by the other art source.
@@ -125,42 +131,42 @@ struct BankSlot {
 };
 
 constexpr std::array<BankSlot, 25> BankIndex = {{
-    {0, 1864, 36, 36, 93, 93, "aircraft carrier, vertical", false},
-    {1864, 1732, 93, 93, 36, 36, "aircraft carrier, horizontal", false},
-    {3596, 892, 17, 17, 74, 74, "class 2, vertical", false},
-    {4488, 684, 74, 74, 17, 17, "class 2, horizontal", false},
-    {5172, 892, 17, 17, 74, 74, "destroyer, vertical", false},
-    {6064, 684, 74, 74, 17, 17, "destroyer, horizontal", false},
-    {6748, 664, 17, 17, 55, 55, "cruiser, vertical", false},
-    {7412, 480, 55, 55, 17, 17, "cruiser, horizontal", false},
-    {7892, 664, 17, 17, 55, 55, "mine sweeper, vertical", false},
-    {8556, 480, 55, 55, 17, 17, "mine sweeper, horizontal", false},
-    {9036, 664, 17, 17, 55, 55, "submarine, vertical", false},
-    {9700, 480, 55, 55, 17, 17, "submarine, horizontal", false},
-    {10180, 436, 17, 17, 36, 36, "spy ship, vertical", false},
-    {10616, 344, 36, 36, 17, 17, "spy ship, horizontal", false},
-    {10960, 436, 17, 17, 36, 36, "patrol boat, vertical", false},
-    {11396, 344, 36, 36, 17, 17, "patrol boat, horizontal", false},
-    {11740, 208, 17, 17, 17, 17, "shot marker", false},
-    {11948, 8668, 41, 43, 361, 361, "strip between the boards", true},
-    {20616, 5716, 1, 640, 1, 480, "end-of-game picture", true},
-    {26332, 2908, 169, 175, 33, 33, "title picture", true},
-    {29240, 208, 17, 17, 17, 17, "mine", false},
-    {29450, 32, 55, 55, 1, 1, "sweep frame, vertical top and bottom", false},
-    {29482, 368, 1, 1, 91, 91, "sweep frame, vertical sides", false},
-    {29850, 52, 93, 93, 1, 1, "sweep frame, horizontal top and bottom", false},
-    {29902, 216, 1, 1, 53, 53, "sweep frame, horizontal sides", false},
+    {Pic::CarrierVertical, 1864, 36, 36, 93, 93, "aircraft carrier, vertical", false},
+    {Pic::CarrierHorizontal, 1732, 93, 93, 36, 36, "aircraft carrier, horizontal", false},
+    {Pic::ShipVertical[2], 892, 17, 17, 74, 74, "class 2, vertical", false},
+    {Pic::ShipHorizontal[2], 684, 74, 74, 17, 17, "class 2, horizontal", false},
+    {Pic::ShipVertical[3], 892, 17, 17, 74, 74, "destroyer, vertical", false},
+    {Pic::ShipHorizontal[3], 684, 74, 74, 17, 17, "destroyer, horizontal", false},
+    {Pic::ShipVertical[4], 664, 17, 17, 55, 55, "cruiser, vertical", false},
+    {Pic::ShipHorizontal[4], 480, 55, 55, 17, 17, "cruiser, horizontal", false},
+    {Pic::ShipVertical[5], 664, 17, 17, 55, 55, "mine sweeper, vertical", false},
+    {Pic::ShipHorizontal[5], 480, 55, 55, 17, 17, "mine sweeper, horizontal", false},
+    {Pic::ShipVertical[6], 664, 17, 17, 55, 55, "submarine, vertical", false},
+    {Pic::ShipHorizontal[6], 480, 55, 55, 17, 17, "submarine, horizontal", false},
+    {Pic::ShipVertical[7], 436, 17, 17, 36, 36, "spy ship, vertical", false},
+    {Pic::ShipHorizontal[7], 344, 36, 36, 17, 17, "spy ship, horizontal", false},
+    {Pic::ShipVertical[8], 436, 17, 17, 36, 36, "patrol boat, vertical", false},
+    {Pic::ShipHorizontal[8], 344, 36, 36, 17, 17, "patrol boat, horizontal", false},
+    {Pic::ShotMarker, 208, 17, 17, 17, 17, "shot marker", false},
+    {Pic::Strip, 8668, 41, 43, 361, 361, "strip between the boards", true},
+    {Pic::EndOfGame, 5716, 1, 640, 1, 480, "end-of-game picture", true},
+    {Pic::Title, 2908, 169, 175, 33, 33, "title picture", true},
+    {Pic::Mine, 208, 17, 17, 17, 17, "mine", false},
+    {Pic::SweepVerticalTop, 32, 55, 55, 1, 1, "sweep frame, vertical top and bottom", false},
+    {Pic::SweepVerticalSide, 368, 1, 1, 91, 91, "sweep frame, vertical sides", false},
+    {Pic::SweepHorizontalTop, 52, 93, 93, 1, 1, "sweep frame, horizontal top and bottom", false},
+    {Pic::SweepHorizontalSide, 216, 1, 1, 53, 53, "sweep frame, horizontal sides", false},
 }};
 
 // ---- Island shape sets -----------------------------------------------------
 
-constexpr int ShapeCount = 15;
-constexpr int ShapeRecordWords = 11;
+using ::MaskRows;
+using ::ShapeCount;
+using ::ShapeRecordWords;
 constexpr int ShapeRecordsBytes = ShapeCount * ShapeRecordWords * 2;  // 330
-constexpr int MaskRows = 7;
-constexpr int BudgetLow = 85;
-constexpr int BudgetHigh = 88;
-constexpr int FirstSmallShape = 5;  // shapes 5..14 are offered again every 101 tries
+constexpr int BudgetLow = LeastCells;
+constexpr int BudgetHigh = MostCells;
+constexpr int FirstSmallShape = FirstReusableShape;  // shapes 5..14 are offered again every 101 tries
 
 struct ShapeRecord {
     int cells = 0;
@@ -270,12 +276,11 @@ inline bool BudgetAlwaysReachable(const std::array<int, ShapeCount>& cells, std:
 
 // ---- The font file ---------------------------------------------------------
 
-constexpr int FontCount = 7;
-constexpr int GlyphBytes = 16;
-constexpr int FontBytes = 128 * GlyphBytes;          // 2,048
+using ::FontBytes;
+using ::FontCount;
+using ::FontNames;
+constexpr int GlyphBytes = FontBytes / 128;
 constexpr int FontFileBytes = FontCount * FontBytes;  // 14,336
-constexpr std::array<const char*, FontCount> FontNames = {"TALLCAPS", "SANSERIF", "THIN8X8", "DELUX",
-                                                         "THICK",    "BOLD",     "SCRIPT"};
 constexpr int Thin8x8 = 2;
 constexpr int ThinInkColumns = 5;  // read at a 6-pixel pitch
 constexpr int TriangleRight = 16;

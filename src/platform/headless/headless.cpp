@@ -8,12 +8,7 @@
 #include <sstream>
 
 #include "platform/pc/devices.h"
-#include "platform/pc/framebuffer.h"
-#include "platform/pc/palette.h"
-#include "platform/pc/random.h"
 #include "platform/script.h"
-#include "platform/pc/text_screen.h"
-#include "platform/pc/video_mode.h"
 
 namespace {
 
@@ -95,16 +90,6 @@ private:
     std::unique_ptr<ScriptRunner> script_;
 };
 
-// The headless machine made on behalf of TheBackend() or ResetMachine().
-std::unique_ptr<HeadlessBackend> owned;
-
-void InstallOwned(const Options& options) {
-    // Made before the old one goes, so the speaker never holds a stale callback.
-    auto fresh = std::make_unique<HeadlessBackend>(options);
-    InstallBackend(fresh.get());
-    owned = std::move(fresh);
-}
-
 HeadlessBackend& Installed() {
     auto* headless = dynamic_cast<HeadlessBackend*>(&TheBackend());
     if (!headless) {
@@ -116,27 +101,16 @@ HeadlessBackend& Installed() {
 
 }  // namespace
 
-Backend* CreateHeadlessBackend(const Options& options) {
-    auto* backend = new HeadlessBackend(options);
+std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options) {
+    auto backend = std::make_unique<HeadlessBackend>(options);
     // Nothing would ever come to read: a run without a script ends as an
     // empty script does, instead of spinning on its virtual clock for ever.
     if (options.script.empty()) backend->SetScript(std::make_unique<std::istringstream>(""));
     return backend;
 }
 
-void InstallDefaultHeadlessBackend() { InstallOwned(Options{}); }
-
-void ResetMachine(const Options& options) {
-    Frame::Reset();
-    ResetPalette();
-    TextScreen::Reset();
-    ResetVideoMode();
-    TheKeyboard().Clear();
-    TheMouse().Reset();
-    TheMouse().SetButtons(0);
-    TheSpeaker() = Speaker{};
-    ResetRandom();
-    InstallOwned(options);
+std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options) {
+    return std::make_unique<HeadlessBackend>(options);
 }
 
 void HeadlessSetScript(const std::string& text) {

@@ -1,6 +1,5 @@
-// The headless machine: an off-screen frame buffer, a virtual clock and the
-// input script. Used by tests, by --headless runs and, when no backend has
-// been installed, by TheBackend() itself.
+// The headless backend: an off-screen frame buffer, a virtual clock and the
+// input script. Used by tests and by --headless runs.
 //
 // The virtual clock starts on 07-04-1991 at 10:00:00; each poll lets one
 // millisecond pass and WaitUntil jumps straight to its moment, so a run
@@ -8,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,22 +15,19 @@
 #include "platform/options.h"
 #include "platform/pc/speaker.h"
 
-// Reads options.script ("-" standard input); with none the run ends with
-// status 0 at the game's first read of input, as with an empty script.
+// Both attach to the speaker of the machine in use, so they are made after it.
 // --no-vga and --no-mouse make the display and the mouse driver missing.
-// The caller owns it.
-Backend* CreateHeadlessBackend(const Options& options);
 
-// Installs a headless machine without script, owned here (TheBackend() does
-// this when nothing was installed).
-void InstallDefaultHeadlessBackend();
+// For --headless runs. Reads options.script ("-" standard input); with none
+// the run ends with status 0 at the game's first read of input, as with an
+// empty script.
+std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options);
 
-// A fresh machine for each test: frame buffer, palette, text screen, video
-// mode, keyboard, mouse driver, speaker and random generator as at power-on,
-// and a new headless backend (owned here) made from the options.
-void ResetMachine(const Options& options = Options{});
+// For in-process tests: reads options.script when given; with none, input
+// reads find nothing and the virtual clock runs on.
+std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options = Options{});
 
-// ---- For in-process tests of the installed headless backend ------------------
+// ---- For in-process tests of the machine's headless backend ------------------
 
 // Runs this text as the script, from its first line.
 void HeadlessSetScript(const std::string& text);

@@ -1,29 +1,27 @@
-// The machine's keyboard, clock forwarding, and the hooks between the game
-// and the headless script. The mouse driver and speaker live with their code.
+// The machine's devices, and what they report, on the machine in use. The
+// state writer belongs to the program, not to one machine.
 #include "platform/pc/devices.h"
 
-#include "platform/backend.h"
 #include "platform/pc/mouse_reads.h"
+#include "platform/pc/pc_machine.h"
 
 namespace {
 
-std::uint64_t mouseReads = 0;
 std::string (*stateWriter)() = nullptr;
 
 }  // namespace
 
-Keyboard& TheKeyboard() {
-    static Keyboard keyboard;
-    return keyboard;
-}
+MouseDriver& TheMouse() { return TheMachine().mouse; }
+Speaker& TheSpeaker() { return TheMachine().speaker; }
+Keyboard& TheKeyboard() { return TheMachine().keyboard; }
 
-double MachineNow() { return TheBackend().Now(); }
-void MachineWaitUntil(double t) { TheBackend().WaitUntil(t); }
-void PointerChanged() { TheBackend().FrameChanged(); }
+double MachineNow() { return TheMachine().Now(); }
+void MachineWaitUntil(double t) { TheMachine().WaitUntil(t); }
+void ScreenChanged() { TheMachine().ScreenChanged(); }
 
-void NoteMouseRead() { ++mouseReads; }
+void NoteMouseRead() { ++TheMachine().mouseReads; }
 
-std::uint64_t MouseReadCount() { return mouseReads; }
+std::uint64_t MouseReadCount() { return TheMachine().mouseReads; }
 
 void SetStateWriter(std::string (*writer)()) { stateWriter = writer; }
 std::string WriteState() { return stateWriter ? stateWriter() : "{}"; }

@@ -1,4 +1,5 @@
-// The machine's devices, one of each, for the façade and the backends.
+// The machine's devices, one of each, for the façade and the backends, and
+// the calls by which the devices report to the machine they sit in.
 #pragma once
 
 #include <string>
@@ -15,8 +16,10 @@ Keyboard& TheKeyboard();
 double MachineNow();
 // Blocks (window) or advances virtual time (headless) until MachineNow() >= t.
 void MachineWaitUntil(double t);
-// Tells the presenter that the pointer's look may have changed.
-void PointerChanged();
+// The screen, the palette or the pointer changed: the backend presents it
+// when convenient.
+void ScreenChanged();
+inline void PointerChanged() { ScreenChanged(); }
 // The game has just read the mouse state (driver function 3): the headless
 // script counts this as a read of the previous mouse input.
 void NoteMouseRead();

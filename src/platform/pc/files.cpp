@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc/pc_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* DataFileNames[] = {"DRMVL.IMG", "DRMVL.SH1", "DRMVL.SH2", "DRMVL.FNT"};
 constexpr std::size_t HeaderSize = 7;
 
-std::optional<std::string> chosenFolder;
+std::optional<std::string>& ChosenFolder() { return TheMachine().files.dataFolder; }
 
 bool HoldsDataFiles(const fs::path& folder) {
     std::error_code error;
@@ -45,14 +46,15 @@ std::string ChooseDataFolder(const std::string& dataOption) {
     return exeFolder.string();
 }
 
-void SetDataFolder(const std::string& folder) { chosenFolder = folder; }
+void SetDataFolder(const std::string& folder) { ChosenFolder() = folder; }
 
 const std::string& DataFolder() {
-    if (!chosenFolder) chosenFolder = ChooseDataFolder(TheOptions().dataDir);
-    return *chosenFolder;
+    std::optional<std::string>& chosen = ChosenFolder();
+    if (!chosen) chosen = ChooseDataFolder(TheOptions().dataDir);
+    return *chosen;
 }
 
-void ResetDataFolder() { chosenFolder.reset(); }
+void ResetDataFolder() { ChosenFolder().reset(); }
 
 // ---- Data files ---------------------------------------------------------------
 

@@ -5,20 +5,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/pc_machine.h"
 
 namespace {
 
-std::uint8_t pixels[ScreenWidth * ScreenHeight] = {};
-std::uint64_t revision = 0;
-int drawColour = 15;
+std::uint8_t* Screen() { return TheMachine().frame.pixels.data(); }
 
 bool OnScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
 
 // Writes one pixel, ignoring anything off the screen.
 void Plot(int x, int y, int colour) {
-    if (OnScreen(x, y)) pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+    if (OnScreen(x, y)) Screen()[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
 }
 
 // Bresenham from the lower-x (then lower-y) end, so a line covers the same
@@ -92,31 +91,27 @@ int Combine(int screen, int image, int action) {
 
 namespace Frame {
 
-std::uint8_t* Pixels() { return pixels; }
-std::uint64_t Revision() { return revision; }
+std::uint8_t* Pixels() { return Screen(); }
+std::uint64_t Revision() { return TheMachine().frame.revision; }
 
 void Touch() {
-    ++revision;
-    TheBackend().FrameChanged();
+    ++TheMachine().frame.revision;
+    ScreenChanged();
 }
 
 void Clear() {
-    std::fill(std::begin(pixels), std::end(pixels), 0);
-    ++revision;
+    FrameBuffer& frame = TheMachine().frame;
+    frame.pixels.fill(0);
+    ++frame.revision;
 }
 
-int DrawColour() { return drawColour; }
-
-void Reset() {
-    Clear();
-    drawColour = 15;
-}
+int DrawColour() { return TheMachine().frame.drawColour; }
 
 }  // namespace Frame
 
 // ---- Drawing operations of machine.h -----------------------------------------
 
-void SetDrawColour(int colour) { drawColour = colour & 15; }
+void SetDrawColour(int colour) { TheMachine().frame.drawColour = colour & 15; }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     PlotLine(x1, y1, x2, y2, colour);
@@ -141,6 +136,7 @@ void FillBox(int x1, int y1, int x2, int y2, int colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
+    std::uint8_t* pixels = Screen();
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) pixels[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
     Frame::Touch();
@@ -181,6 +177,7 @@ bool SaveRect(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) {
     WriteWord(buffer, 0, width);
     WriteWord(buffer, 2, height);
     std::size_t at = 4;
+    const std::uint8_t* pixels = Screen();
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* line = pixels + (y1 + row) * ScreenWidth + x1;
         for (int plane = 0; plane < 4; ++plane) {
@@ -205,6 +202,7 @@ bool PutImage(int x, int y, std::span<const std::uint8_t> image, int action) {
     if (image.size() < static_cast<std::size_t>(ImageSize(width, height))) return false;
     if (x < 0 || y < 0 || x + width > ScreenWidth || y + height > ScreenHeight) return false;
     const int rowBytes = (width + 7) / 8;
+    std::uint8_t* pixels = Screen();
     for (int row = 0; row < height; ++row) {
         const std::size_t rowStart = 4 + static_cast<std::size_t>(row) * 4 * rowBytes;
         std::uint8_t* line = pixels + (y + row) * ScreenWidth + x;
@@ -221,5 +219,5 @@ bool PutImage(int x, int y, std::span<const std::uint8_t> image, int action) {
     return true;
 }
 
-int GetPixel(int x, int y) { return OnScreen(x, y) ? pixels[y * ScreenWidth + x] : 0; }
-const std::uint8_t* ScreenPixels() { return pixels; }
+int GetPixel(int x, int y) { return OnScreen(x, y) ? Screen()[y * ScreenWidth + x] : 0; }
+const std::uint8_t* ScreenPixels() { return Screen(); }

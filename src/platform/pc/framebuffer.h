@@ -2,8 +2,19 @@
 // machine.h write into it; presenters and screenshots read it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "platform/machine.h"
+
+// The adapter's memory, held by the Machine.
+struct FrameBuffer {
+    std::array<std::uint8_t, ScreenWidth * ScreenHeight> pixels{};
+    std::uint64_t revision = 0;
+    int drawColour = 15;
+};
+
+// The frame buffer of the machine in use.
 namespace Frame {
 
 std::uint8_t* Pixels();  // ScreenWidth x ScreenHeight, row-major
@@ -11,10 +22,9 @@ std::uint8_t* Pixels();  // ScreenWidth x ScreenHeight, row-major
 std::uint64_t Revision();
 // Marks the frame changed and tells the backend.
 void Touch();
-// All pixels to index 0 (no backend call: used by resets).
+// All pixels to index 0, without telling the backend.
 void Clear();
 // The colour used by drawing that names none (SetDrawColour).
 int DrawColour();
-void Reset();  // cleared, draw colour 15
 
 }  // namespace Frame

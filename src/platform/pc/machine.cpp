@@ -11,19 +11,10 @@
 #include "platform/pc/framebuffer.h"
 #include "platform/options.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/pc_machine.h"
 #include "platform/pc/text_screen.h"
-#include "platform/pc/video_mode.h"
 
-namespace {
-
-// The machine starts in text mode, as a PC does.
-bool graphicsMode = false;
-
-}  // namespace
-
-void ResetVideoMode() { graphicsMode = false; }
-
-bool InGraphicsMode() { return graphicsMode; }
+bool InGraphicsMode() { return TheMachine().graphicsMode; }
 
 int DetectVideoAdapter() {
     // Without a display there is no VGA; EGA class is the nearest lesser answer.
@@ -31,6 +22,7 @@ int DetectVideoAdapter() {
 }
 
 void SetGraphicsMode() {
+    bool& graphicsMode = TheMachine().graphicsMode;
     if (graphicsMode) return;
     graphicsMode = true;
     Frame::Clear();
@@ -39,7 +31,7 @@ void SetGraphicsMode() {
 }
 
 void SetTextMode() {
-    graphicsMode = false;
+    TheMachine().graphicsMode = false;
     TextScreen::Reset();
     LoadStandardPalette();
     Frame::Touch();
@@ -51,7 +43,7 @@ void SetTextColours(int foreground, int background, int border) {
 }
 
 void ClearScreen() {
-    if (graphicsMode)
+    if (InGraphicsMode())
         Frame::Clear();
     else
         TextScreen::Clear();

@@ -6,11 +6,6 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 
-MouseDriver& TheMouse() {
-    static MouseDriver driver;
-    return driver;
-}
-
 bool MouseVectorInstalled() { return TheBackend().MouseDriverInstalled(); }
 
 namespace {

@@ -3,11 +3,6 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 
-Speaker& TheSpeaker() {
-    static Speaker speaker;
-    return speaker;
-}
-
 void PlayTone(double frequency, double ticks) { TheSpeaker().PlayTone(frequency, ticks); }
 void Beep() { TheSpeaker().Beep(); }
 void RingBell() { TheSpeaker().Bell(); }

@@ -1,7 +1,8 @@
 #include "platform/pc/palette.h"
 
-#include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/pc/devices.h"
+#include "platform/pc/pc_machine.h"
 
 namespace {
 
@@ -14,13 +15,11 @@ constexpr std::array<std::int32_t, 16> Standard = {
     Pack(63, 21, 21), Pack(63, 21, 63), Pack(63, 63, 21), Pack(63, 63, 63),
 };
 
-std::array<std::int32_t, 16> entries = Standard;
-int border = 0;
-std::uint64_t revision = 0;
+PaletteRegisters& Registers() { return TheMachine().palette; }
 
 void Changed() {
-    ++revision;
-    TheBackend().FrameChanged();
+    ++Registers().revision;
+    ScreenChanged();
 }
 
 }  // namespace
@@ -42,19 +41,13 @@ int Level6To8(int level) {
 }
 
 const std::array<std::int32_t, 16>& StandardPalette() { return Standard; }
-const std::array<std::int32_t, 16>& CurrentPalette() { return entries; }
-int BorderColour() { return border; }
-std::uint64_t PaletteRevision() { return revision; }
+const std::array<std::int32_t, 16>& CurrentPalette() { return Registers().entries; }
+int BorderColour() { return Registers().border; }
+std::uint64_t PaletteRevision() { return Registers().revision; }
 
 void LoadStandardPalette() {
-    entries = Standard;
+    Registers().entries = Standard;
     Changed();
-}
-
-void ResetPalette() {
-    entries = Standard;
-    border = 0;
-    ++revision;
 }
 
 // ---- The façade's palette calls ----------------------------------------------
@@ -63,16 +56,16 @@ void SetPaletteEntry(int index, std::int32_t packed) {
     if (index < 0 || index > 15) return;
     // Only the low six bits of each component reach the adapter's registers.
     PaletteColour c = UnpackColour(packed);
-    entries[static_cast<std::size_t>(index)] = Pack(c.red, c.green, c.blue);
+    Registers().entries[static_cast<std::size_t>(index)] = Pack(c.red, c.green, c.blue);
     Changed();
 }
 
 std::int32_t GetPaletteEntry(int index) {
     if (index < 0 || index > 15) return 0;
-    return entries[static_cast<std::size_t>(index)];
+    return Registers().entries[static_cast<std::size_t>(index)];
 }
 
 void SetBorderColour(int index) {
-    border = index & 15;
+    Registers().border = index & 15;
     Changed();
 }

@@ -19,11 +19,18 @@ int Level6To8(int level);
 // The adapter's standard 16 colours, packed.
 const std::array<std::int32_t, 16>& StandardPalette();
 
-// The entries in force, packed, and the border (overscan) palette index.
+// The adapter's palette registers, held by the Machine.
+struct PaletteRegisters {
+    std::array<std::int32_t, 16> entries = StandardPalette();
+    int border = 0;
+    std::uint64_t revision = 0;
+};
+
+// The entries in force on the machine in use, packed, and the border
+// (overscan) palette index.
 const std::array<std::int32_t, 16>& CurrentPalette();
 int BorderColour();
 // Bumped on every palette or border change, for presenters.
 std::uint64_t PaletteRevision();
 
 void LoadStandardPalette();
-void ResetPalette();  // standard colours, border 0

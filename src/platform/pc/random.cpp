@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/pc/pc_machine.h"
 #include "platform/pc/random.h"
 
 namespace {
 
 constexpr std::uint32_t Modulus = 1u << 24;
-constexpr std::uint32_t InitialState = 0x50000;
-std::uint32_t state = InitialState;
+
+std::uint32_t& State() { return TheMachine().random.state; }
 
 }  // namespace
 
@@ -20,12 +21,11 @@ void SeedRandom(double seed) {
     const float single = static_cast<float>(seed);
     std::uint32_t bits = 0;
     std::memcpy(&bits, &single, sizeof bits);
-    state = (bits ^ (bits >> 8)) % Modulus;
+    State() = (bits ^ (bits >> 8)) % Modulus;
 }
 
 double Random() {
+    std::uint32_t& state = State();
     state = static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * 0xFD43FDu + 0xC39EC3u) % Modulus);
     return static_cast<double>(state) / Modulus;
 }
-
-void ResetRandom() { state = InitialState; }

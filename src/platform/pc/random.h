@@ -1,4 +1,10 @@
-// Reset of the shared random generator, for test isolation.
+// The state of the one generator behind every random choice, held by the
+// Machine so that each new machine starts from the same unseeded state.
 #pragma once
 
-void ResetRandom();  // back to the state before any seeding
+#include <cstdint>
+
+struct RandomGenerator {
+    static constexpr std::uint32_t InitialState = 0x50000;
+    std::uint32_t state = InitialState;
+};

@@ -2,22 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/pc/pc_machine.h"
 #include "platform/pc/rom_fonts.h"
 
 namespace TextScreen {
 
 namespace {
 
-std::array<Cell, Columns * Rows> cells;
-int cursorRow = 1, cursorColumn = 1;
-int foreground = 7, background = 0;
-std::uint64_t revision = 0;
+Screen& Text() { return TheMachine().text; }
 
-Cell& CellAt(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * Columns + (column - 1))]; }
+Cell& CellAt(int row, int column) {
+    return Text().cells[static_cast<std::size_t>((row - 1) * Columns + (column - 1))];
+}
 
-std::uint8_t Attribute() { return static_cast<std::uint8_t>((background & 7) << 4 | (foreground & 15)); }
+std::uint8_t Attribute() {
+    const Screen& text = Text();
+    return static_cast<std::uint8_t>((text.background & 7) << 4 | (text.foreground & 15));
+}
 
 void ScrollUp() {
+    auto& cells = Text().cells;
     std::copy(cells.begin() + Columns, cells.end(), cells.begin());
     Cell blank;
     blank.attribute = Attribute();
@@ -32,48 +36,50 @@ const Cell& At(int row, int column) {
     return CellAt(row, column);
 }
 
-int CursorRow() { return cursorRow; }
-int CursorColumn() { return cursorColumn; }
-int Foreground() { return foreground; }
-int Background() { return background; }
-std::uint64_t Revision() { return revision; }
+int CursorRow() { return Text().cursorRow; }
+int CursorColumn() { return Text().cursorColumn; }
+int Foreground() { return Text().foreground; }
+int Background() { return Text().background; }
+std::uint64_t Revision() { return Text().revision; }
 
 void Reset() {
-    foreground = 7;
-    background = 0;
+    Text().foreground = 7;
+    Text().background = 0;
     Clear();
 }
 
 void SetColours(int fg, int bg) {
-    foreground = fg & 15;
-    background = bg & 7;
+    Text().foreground = fg & 15;
+    Text().background = bg & 7;
 }
 
 void Clear() {
     Cell blank;
     blank.attribute = Attribute();
-    cells.fill(blank);
-    ++revision;
-    cursorRow = 1;
-    cursorColumn = 1;
+    Screen& text = Text();
+    text.cells.fill(blank);
+    ++text.revision;
+    text.cursorRow = 1;
+    text.cursorColumn = 1;
 }
 
 void SetCursor(int row, int column) {
-    cursorRow = std::clamp(row, 1, Rows);
-    cursorColumn = std::clamp(column, 1, Columns);
+    Text().cursorRow = std::clamp(row, 1, Rows);
+    Text().cursorColumn = std::clamp(column, 1, Columns);
 }
 
-void Print(const std::string_view& text) {
-    if (!text.empty()) ++revision;
-    for (char c : text) {
-        Cell& cell = CellAt(cursorRow, cursorColumn);
+void Print(const std::string_view& characters) {
+    Screen& text = Text();
+    if (!characters.empty()) ++text.revision;
+    for (char c : characters) {
+        Cell& cell = CellAt(text.cursorRow, text.cursorColumn);
         cell.character = static_cast<std::uint8_t>(c);
         cell.attribute = Attribute();
-        if (++cursorColumn > Columns) {
-            cursorColumn = 1;
-            if (++cursorRow > Rows) {
+        if (++text.cursorColumn > Columns) {
+            text.cursorColumn = 1;
+            if (++text.cursorRow > Rows) {
                 ScrollUp();
-                cursorRow = Rows;
+                text.cursorRow = Rows;
             }
         }
     }
@@ -83,7 +89,7 @@ std::vector<std::uint8_t> Render() {
     std::vector<std::uint8_t> image(static_cast<std::size_t>(PixelWidth * PixelHeight));
     for (int row = 0; row < Rows; ++row) {
         for (int column = 0; column < Columns; ++column) {
-            const Cell& cell = cells[static_cast<std::size_t>(row * Columns + column)];
+            const Cell& cell = Text().cells[static_cast<std::size_t>(row * Columns + column)];
             const std::uint8_t fg = cell.attribute & 15;
             const std::uint8_t bg = (cell.attribute >> 4) & 7;
             const std::uint8_t* glyph = RomFont8x16 + cell.character * CellHeight;

@@ -20,6 +20,15 @@ struct Cell {
     std::uint8_t attribute = 0x07;  // background in the high nibble, foreground low
 };
 
+// The screen's memory and cursor, held by the Machine.
+struct Screen {
+    std::array<Cell, Columns * Rows> cells{};
+    int cursorRow = 1, cursorColumn = 1;
+    int foreground = 7, background = 0;
+    std::uint64_t revision = 0;
+};
+
+// The text screen of the machine in use.
 const Cell& At(int row, int column);  // 1-based, like the cursor
 int CursorRow();
 int CursorColumn();

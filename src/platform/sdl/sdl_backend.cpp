@@ -304,4 +304,4 @@ private:
 
 }  // namespace
 
-Backend* CreateSdlBackend(const Options& options) { return new SdlBackend(options); }
+std::unique_ptr<Backend> CreateSdlBackend(const Options& options) { return std::make_unique<SdlBackend>(options); }

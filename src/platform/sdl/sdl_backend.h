@@ -2,8 +2,10 @@
 // mouse, and the speaker on an audio device.
 #pragma once
 
+#include <memory>
+
 #include "platform/backend.h"
 #include "platform/options.h"
 
-// The caller owns the backend; OpenDisplay makes the window.
-Backend* CreateSdlBackend(const Options& options);
+// Made after the machine, for it to install; OpenDisplay makes the window.
+std::unique_ptr<Backend> CreateSdlBackend(const Options& options);

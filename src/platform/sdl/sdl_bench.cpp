@@ -7,6 +7,8 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/pc/pc_machine.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_presenter.h"
 
 double MeasurePresentMicroseconds(int frames) {
@@ -15,6 +17,9 @@ double MeasurePresentMicroseconds(int frames) {
     {
         Options options;
         options.scale = 1;
+        // The machine whose frame is presented; its own window stays closed.
+        Machine machine;
+        machine.Install(CreateSdlBackend(options));
         SdlPresenter presenter;
         if (presenter.Open(options)) {
             SetGraphicsMode();

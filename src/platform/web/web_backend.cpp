@@ -418,7 +418,7 @@ private:
 
 }  // namespace
 
-Backend* CreateWebBackend(const Options& options) { return new WebBackend(options); }
+std::unique_ptr<Backend> CreateWebBackend(const Options& options) { return std::make_unique<WebBackend>(options); }
 
 // ---- Exports for the page's JavaScript -------------------------------------------
 

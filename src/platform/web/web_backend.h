@@ -3,8 +3,10 @@
 // run as they are; Asyncify lets the waits yield to the browser.
 #pragma once
 
+#include <memory>
+
 #include "platform/backend.h"
 #include "platform/options.h"
 
-// The caller owns it.
-Backend* CreateWebBackend(const Options& options);
+// Made after the machine, for it to install; OpenDisplay hooks up the page.
+std::unique_ptr<Backend> CreateWebBackend(const Options& options);
