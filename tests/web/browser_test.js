@@ -11,7 +11,8 @@
 //     browser's storage after a reload;
 //  5. the script's screenshot command (the page's own PNG writer) and F12
 //     (the browser's PNG) both give the canvas's pixels;
-//  6. typed characters, Backspace, Enter and the cursor keys reach the game.
+//  6. typed characters, Backspace, Enter and the cursor keys reach the game;
+//     F11 and the button toggle full screen; the script's quit ends the game.
 //   node browser_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -186,6 +187,18 @@ async function main() {
     const after = await game.page.evaluate(() => drmvl.state());
     assert.deepStrictEqual([after.itemX - before.itemX, after.itemY - before.itemY], [19, 19], 'one cell right and down');
     console.log('keys: typed name with Backspace, Enter, the cursor keys move the ship a cell');
+    await game.page.click('#fullscreen');
+    await until(game.page, () => document.fullscreenElement !== null, 'full screen after the button', 5000);
+    await game.page.keyboard.press('F11');
+    await until(game.page, () => document.fullscreenElement === null, 'the window after F11', 5000);
+    await game.page.keyboard.press('Alt+Enter');
+    await until(game.page, () => document.fullscreenElement !== null, 'full screen after Alt+Enter', 5000);
+    await game.page.keyboard.press('F11');
+    await until(game.page, () => document.fullscreenElement === null, 'the window after F11', 5000);
+    await game.page.evaluate(() => drmvl.script('quit'));
+    await until(game.page, () => drmvl.exited === 0, 'the end of the program', 5000);
+    assert.match(await game.page.textContent('#hint'), /The game has ended/);
+    console.log('full screen with the button, F11 and Alt+Enter; quit ends the game and the page says so');
     await game.page.close();
   } catch (error) {
     if (game) console.error(game.log.slice(-20).join('\n'));

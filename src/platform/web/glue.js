@@ -16,5 +16,7 @@ mergeInto(LibraryManager.library, {
   drmvl_js_tone: function (divisor, samples) { Module.drmvlPage.tone(divisor, samples); },
   drmvl_js_captured: function (captured, lockAvailable) { Module.drmvlPage.captured(captured, lockAvailable); },
   drmvl_js_first_key_read: function () { Module.drmvlPage.firstKeyRead(); },
-  drmvl_js_exit: function (status) { Module.drmvlPage.exit(status); },
+  drmvl_js_exit: function (status) {
+    return Asyncify.handleSleep(function () { Module.drmvlPage.exit(status); });
+  },
 });

@@ -34,7 +34,7 @@ target_link_options(drmvl_web PRIVATE
   -Oz
   -sENVIRONMENT=web
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=['drmvl_js_wait']"
+  "-sASYNCIFY_IMPORTS=['drmvl_js_wait','drmvl_js_exit']"
   -sASYNCIFY_STACK_SIZE=65536
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=1048576

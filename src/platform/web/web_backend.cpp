@@ -38,7 +38,7 @@ void drmvl_js_audio_start(int volume);
 void drmvl_js_tone(int divisor, double samples);
 void drmvl_js_captured(int captured, int lockAvailable);
 void drmvl_js_first_key_read();
-void drmvl_js_exit(int status);
+void drmvl_js_exit(int status);  // the page says the game has ended; never returns
 }
 
 namespace {
@@ -141,9 +141,10 @@ public:
         std::fflush(stderr);
         presenter_.Present();
         emscripten_exit_pointerlock();
+        // The program stays where it ended, asleep for good: the page is
+        // still there to read, and nothing runs any more.
         drmvl_js_exit(status);
-        emscripten_force_exit(status);
-        std::abort();  // force_exit does not return
+        std::abort();
     }
 
     // ---- The page's calls ---------------------------------------------------------
