@@ -5,8 +5,8 @@
 #include "combat/search_patterns.h"
 #include "combat/sound_effects.h"
 #include "core/game_state.h"
-#include "platform/machine.h"
 #include "core/mouse.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "combat/sound_effects.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/game_state.h"
 #include "core/image_bank.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 

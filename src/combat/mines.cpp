@@ -4,9 +4,9 @@
 #include "combat/player_shot.h"
 #include "combat/sound_effects.h"
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 

@@ -18,25 +18,23 @@ void AdvanceDiagonal() {
     if (gs.row == 20) gs.row = 1;
 }
 
+// One coordinate of the rebound: a step past either edge turns back to the
+// cell next to that edge.
+void Rebound(i16& value, i16& step, int last) {
+    value = static_cast<i16>(value + step);
+    if (value > last) {
+        step = -1;
+        value = static_cast<i16>(last - 1);
+    }
+    if (value < 1) {
+        step = 1;
+        value = 2;
+    }
+}
+
 void AdvanceRebound() {
-    gs.col = static_cast<i16>(gs.col + gs.searchStepCol);
-    if (gs.col > 15) {
-        gs.searchStepCol = -1;
-        gs.col = 14;
-    }
-    if (gs.col < 1) {
-        gs.searchStepCol = 1;
-        gs.col = 2;
-    }
-    gs.row = static_cast<i16>(gs.row + gs.searchStepRow);
-    if (gs.row > 19) {
-        gs.searchStepRow = -1;
-        gs.row = 18;
-    }
-    if (gs.row < 1) {
-        gs.searchStepRow = 1;
-        gs.row = 2;
-    }
+    Rebound(gs.col, gs.searchStepCol, 15);
+    Rebound(gs.row, gs.searchStepRow, 19);
 }
 
 // Odd columns of odd rows from the top left, then even of even.

@@ -7,8 +7,8 @@
 #include "combat/sound_effects.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/machine.h"
 #include "core/mouse.h"
+#include "platform/machine.h"
 
 namespace {
 

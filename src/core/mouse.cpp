@@ -1,8 +1,8 @@
 #include "core/mouse.h"
 
 #include "core/game_state.h"
-#include "platform/pc/devices.h"
 #include "platform/machine.h"
+#include "platform/pc/devices.h"
 
 namespace {
 

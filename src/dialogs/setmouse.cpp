@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
 #include "ui/buttons.h"
-#include "core/mouse.h"
 
 namespace {
 

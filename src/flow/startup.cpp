@@ -8,15 +8,15 @@
 #include "combat/score_panel.h"
 #include "core/fatal_message.h"
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "flow/game_actions.h"
 #include "flow/turn_loop.h"
 #include "platform/machine.h"
 #include "platform/options.h"
-#include "setup/placement_check.h"
 #include "setup/islands.h"
+#include "setup/placement_check.h"
 #include "setup/player_placement.h"
 #include "text/text.h"
-#include "core/mouse.h"
 #include "ui/title_screen.h"
 
 namespace {

@@ -1,11 +1,13 @@
 #include "flow/state_json.h"
 
+#include <array>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "core/game_state.h"
-#include "text/text.h"
 #include "platform/pc/rom_fonts.h"
+#include "text/text.h"
 
 namespace {
 
@@ -76,14 +78,24 @@ private:
     bool first_ = true;
 };
 
-std::string Options(const GameOptions& o) {
+// How each kind of field is written. The overload is chosen by the field's
+// type, so a field is named once, in the table below.
+void Write(JsonObject& j, const char* key, i16 value) { j.Number(key, value); }
+void Write(JsonObject& j, const char* key, const std::string& value) { j.Text(key, value); }
+
+template <std::size_t N>
+void Write(JsonObject& j, const char* key, const std::array<i16, N>& values) {
+    j.OneBased(key, values);
+}
+
+void Write(JsonObject& j, const char* key, const GameOptions& o) {
     std::ostringstream s;
     s << "{\"islands\":" << o.islands << ",\"mineSweeping\":" << o.mineSweeping
       << ",\"submergeSubmarine\":" << o.submergeSubmarine << ",\"moveSpyShip\":" << o.moveSpyShip << '}';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
-std::string Grids() {
+void Write(JsonObject& j, const char* key, const std::array<Grid, 3>& grids) {
     std::ostringstream s;
     s << '[';
     for (int side = 1; side <= 2; ++side) {
@@ -92,182 +104,205 @@ std::string Grids() {
         for (int c = 0; c <= 16; ++c) {
             if (c > 0) s << ',';
             s << '[';
-            for (int r = 0; r <= 20; ++r) s << (r > 0 ? "," : "") << gs.grids[side][c][r];
+            for (int r = 0; r <= 20; ++r) s << (r > 0 ? "," : "") << grids[side][c][r];
             s << ']';
         }
         s << ']';
     }
     s << ']';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
-std::string PanelCache() {
+// Per side 1 and 2, the six figures 1..6.
+void Write(JsonObject& j, const char* key, const std::array<Array1<i16, 6>, 3>& cache) {
     std::ostringstream s;
     s << '[';
     for (int side = 1; side <= 2; ++side) {
         s << (side > 1 ? "," : "") << '[';
-        for (int f = 1; f <= 6; ++f) s << (f > 1 ? "," : "") << gs.panelCache[side][f];
+        for (int f = 1; f <= 6; ++f) s << (f > 1 ? "," : "") << cache[side][f];
         s << ']';
     }
     s << ']';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
-std::string PendingMines() {
+void Write(JsonObject& j, const char* key, const Array1<PendingMine, 8>& mines) {
     std::ostringstream s;
     s << '[';
     for (int i = 1; i <= 8; ++i) {
-        const PendingMine& m = gs.pendingMines[i];
+        const PendingMine& m = mines[i];
         s << (i > 1 ? "," : "") << "{\"col\":" << m.col << ",\"row\":" << m.row << ",\"mine\":" << m.mine << '}';
     }
     s << ']';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
-std::string Colours(const ColourTable& table) {
+void Write(JsonObject& j, const char* key, const ColourTable& table) {
     std::ostringstream s;
     s << '[';
     for (int k = 0; k < 16; ++k)
         s << (k > 0 ? "," : "") << '[' << table[k].red << ',' << table[k].green << ',' << table[k].blue << ']';
     s << ']';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
-std::string MenuItems() {
+void Write(JsonObject& j, const char* key, const Array1<std::string, 10>& items) {
     std::ostringstream s;
     s << '[';
-    for (int i = 1; i <= 10; ++i) s << (i > 1 ? "," : "") << JsonObject::QuotedText(gs.menuItems[i]);
+    for (int i = 1; i <= 10; ++i) s << (i > 1 ? "," : "") << JsonObject::QuotedText(items[i]);
     s << ']';
-    return s.str();
+    j.Raw(key, s.str());
 }
 
 // Fonts are references; the state names them instead.
-std::string FontName(const std::uint8_t* font) {
-    if (font == nullptr) return "";
-    if (font == RomFont8x16) return "ROM8X16";
-    const std::uint8_t* bank = gs.FontBank.data();
-    for (int i = 0; i < FontCount; ++i)
-        if (font == bank + i * FontBytes) return FontNames[i];
-    return "other";
+void Write(JsonObject& j, const char* key, const std::uint8_t* font) {
+    std::string name = "other";
+    if (font == nullptr) {
+        name = "";
+    } else if (font == RomFont8x16) {
+        name = "ROM8X16";
+    } else {
+        const std::uint8_t* bank = gs.FontBank.data();
+        for (int i = 0; i < FontCount; ++i)
+            if (font == bank + i * FontBytes) name = FontNames[static_cast<std::size_t>(i)];
+    }
+    j.Text(key, name);
 }
+
+struct StateField {
+    const char* key;
+    void (*write)(JsonObject& j, const char* key);
+};
+
+// The key is the field's own name.
+#define STATE_FIELD(name) StateField{#name, [](JsonObject& j, const char* key) { Write(j, key, gs.name); }}
+
+// Every field of GameState in its declared order, but the large buffers
+// (spyShipBackground, objectBackground, ImageBank, FontBank and the two
+// screen saves). tests/game/state_json_test.cpp holds the two to each other.
+const StateField StateFields[] = {
+    STATE_FIELD(grids),
+    STATE_FIELD(optionSettings),
+    STATE_FIELD(gameOptions),
+    STATE_FIELD(soundOn),
+    STATE_FIELD(soundLabel),
+
+    STATE_FIELD(turn),
+    STATE_FIELD(shotsTaken),
+    STATE_FIELD(playerShotsPerTurn),
+    STATE_FIELD(computerShotsPerTurn),
+    STATE_FIELD(playerSinks),
+    STATE_FIELD(computerSinks),
+    STATE_FIELD(playerHits),
+    STATE_FIELD(playerMisses),
+    STATE_FIELD(computerHits),
+    STATE_FIELD(computerMisses),
+    STATE_FIELD(computerShipDamage),
+    STATE_FIELD(playerShipDamage),
+    STATE_FIELD(panelCache),
+    STATE_FIELD(shipSize),
+
+    STATE_FIELD(computerShipX),
+    STATE_FIELD(computerShipY),
+    STATE_FIELD(computerShipVertical),
+    STATE_FIELD(computerMineX),
+    STATE_FIELD(computerMineY),
+    STATE_FIELD(playerMineX),
+    STATE_FIELD(playerMineY),
+    STATE_FIELD(submarineX),
+    STATE_FIELD(submarineY),
+    STATE_FIELD(submarineOrientation),
+    STATE_FIELD(spyShipX),
+    STATE_FIELD(spyShipY),
+    STATE_FIELD(spyShipOrientation),
+    STATE_FIELD(sweepFrameX),
+    STATE_FIELD(sweepFrameY),
+
+    STATE_FIELD(currentItem),
+    STATE_FIELD(orientation),
+    STATE_FIELD(side),
+    STATE_FIELD(originX),
+    STATE_FIELD(originY),
+    STATE_FIELD(maxX),
+    STATE_FIELD(maxY),
+    STATE_FIELD(itemX),
+    STATE_FIELD(itemY),
+    STATE_FIELD(imageWidth),
+    STATE_FIELD(imageHeight),
+    STATE_FIELD(extentCols),
+    STATE_FIELD(extentRows),
+    STATE_FIELD(col),
+    STATE_FIELD(row),
+    STATE_FIELD(placementBlocked),
+    STATE_FIELD(pendingMineCount),
+    STATE_FIELD(pendingMines),
+
+    STATE_FIELD(aimX),
+    STATE_FIELD(aimY),
+    STATE_FIELD(targetOriginX),
+    STATE_FIELD(targetOriginY),
+
+    STATE_FIELD(screenPhase),
+    STATE_FIELD(helpPanelMode),
+    STATE_FIELD(restartRequested),
+    STATE_FIELD(startupDone),
+    STATE_FIELD(targetCursorActive),
+    STATE_FIELD(submarineSubmerged),
+    STATE_FIELD(movingSpyShip),
+    STATE_FIELD(helpShowsSubmerge),
+    STATE_FIELD(helpShowsMoveSpy),
+    STATE_FIELD(sweepMode),
+    STATE_FIELD(highScoreMade),
+    STATE_FIELD(newHighScoreRank),
+
+    STATE_FIELD(searchPattern),
+    STATE_FIELD(searchStartCol),
+    STATE_FIELD(searchStartRow),
+    STATE_FIELD(searchStepCol),
+    STATE_FIELD(searchStepRow),
+    STATE_FIELD(lastSearchCol),
+    STATE_FIELD(lastSearchRow),
+    STATE_FIELD(searchStarted),
+    STATE_FIELD(targetFound),
+    STATE_FIELD(huntedClass),
+    STATE_FIELD(previousCol),
+    STATE_FIELD(previousRow),
+    STATE_FIELD(spiralLeg),
+    STATE_FIELD(spiralLength),
+    STATE_FIELD(spiralSteps),
+    STATE_FIELD(lastShotHit),
+    STATE_FIELD(trackDirection),
+    STATE_FIELD(lastHitCol),
+    STATE_FIELD(lastHitRow),
+
+    STATE_FIELD(mouseButtons),
+    STATE_FIELD(mouseX),
+    STATE_FIELD(mouseY),
+    STATE_FIELD(lastKey),
+    STATE_FIELD(currentFont),
+    STATE_FIELD(romFont),
+    STATE_FIELD(playerName),
+    STATE_FIELD(titleText),
+    STATE_FIELD(versionText),
+    STATE_FIELD(authorCredit),
+    STATE_FIELD(makerCredit),
+    STATE_FIELD(datedCredit),
+    STATE_FIELD(menuTitle),
+    STATE_FIELD(menuItems),
+    STATE_FIELD(menuMarks),
+    STATE_FIELD(mouseSensitivity),
+
+    STATE_FIELD(defaultColours),
+    STATE_FIELD(currentColours),
+    STATE_FIELD(splashColours),
+};
+
+#undef STATE_FIELD
 
 }  // namespace
 
 std::string GameStateJson() {
     JsonObject j;
-    j.Raw("grids", Grids());
-    j.Raw("optionSettings", Options(gs.optionSettings));
-    j.Raw("gameOptions", Options(gs.gameOptions));
-    j.Number("soundOn", gs.soundOn);
-    j.Text("soundLabel", gs.soundLabel);
-
-    j.Number("turn", gs.turn);
-    j.Number("shotsTaken", gs.shotsTaken);
-    j.Number("playerShotsPerTurn", gs.playerShotsPerTurn);
-    j.Number("computerShotsPerTurn", gs.computerShotsPerTurn);
-    j.Number("playerSinks", gs.playerSinks);
-    j.Number("computerSinks", gs.computerSinks);
-    j.Number("playerHits", gs.playerHits);
-    j.Number("playerMisses", gs.playerMisses);
-    j.Number("computerHits", gs.computerHits);
-    j.Number("computerMisses", gs.computerMisses);
-    j.OneBased("computerShipDamage", gs.computerShipDamage);
-    j.OneBased("playerShipDamage", gs.playerShipDamage);
-    j.Raw("panelCache", PanelCache());
-    j.OneBased("shipSize", gs.shipSize);
-
-    j.OneBased("computerShipX", gs.computerShipX);
-    j.OneBased("computerShipY", gs.computerShipY);
-    j.OneBased("computerShipVertical", gs.computerShipVertical);
-    j.OneBased("computerMineX", gs.computerMineX);
-    j.OneBased("computerMineY", gs.computerMineY);
-    j.OneBased("playerMineX", gs.playerMineX);
-    j.OneBased("playerMineY", gs.playerMineY);
-    j.Number("submarineX", gs.submarineX);
-    j.Number("submarineY", gs.submarineY);
-    j.Number("submarineOrientation", gs.submarineOrientation);
-    j.Number("spyShipX", gs.spyShipX);
-    j.Number("spyShipY", gs.spyShipY);
-    j.Number("spyShipOrientation", gs.spyShipOrientation);
-    j.Number("sweepFrameX", gs.sweepFrameX);
-    j.Number("sweepFrameY", gs.sweepFrameY);
-
-    j.Number("currentItem", gs.currentItem);
-    j.Number("orientation", gs.orientation);
-    j.Number("side", gs.side);
-    j.Number("originX", gs.originX);
-    j.Number("originY", gs.originY);
-    j.Number("maxX", gs.maxX);
-    j.Number("maxY", gs.maxY);
-    j.Number("itemX", gs.itemX);
-    j.Number("itemY", gs.itemY);
-    j.Number("imageWidth", gs.imageWidth);
-    j.Number("imageHeight", gs.imageHeight);
-    j.Number("extentCols", gs.extentCols);
-    j.Number("extentRows", gs.extentRows);
-    j.Number("col", gs.col);
-    j.Number("row", gs.row);
-    j.Number("placementBlocked", gs.placementBlocked);
-    j.Number("pendingMineCount", gs.pendingMineCount);
-    j.Raw("pendingMines", PendingMines());
-
-    j.Number("aimX", gs.aimX);
-    j.Number("aimY", gs.aimY);
-    j.Number("targetOriginX", gs.targetOriginX);
-    j.Number("targetOriginY", gs.targetOriginY);
-
-    j.Number("screenPhase", gs.screenPhase);
-    j.Number("helpPanelMode", gs.helpPanelMode);
-    j.Number("restartRequested", gs.restartRequested);
-    j.Number("startupDone", gs.startupDone);
-    j.Number("targetCursorActive", gs.targetCursorActive);
-    j.Number("submarineSubmerged", gs.submarineSubmerged);
-    j.Number("movingSpyShip", gs.movingSpyShip);
-    j.Number("helpShowsSubmerge", gs.helpShowsSubmerge);
-    j.Number("helpShowsMoveSpy", gs.helpShowsMoveSpy);
-    j.Number("sweepMode", gs.sweepMode);
-    j.Number("highScoreMade", gs.highScoreMade);
-    j.Number("newHighScoreRank", gs.newHighScoreRank);
-
-    j.Number("searchPattern", gs.searchPattern);
-    j.Number("searchStartCol", gs.searchStartCol);
-    j.Number("searchStartRow", gs.searchStartRow);
-    j.Number("searchStepCol", gs.searchStepCol);
-    j.Number("searchStepRow", gs.searchStepRow);
-    j.Number("lastSearchCol", gs.lastSearchCol);
-    j.Number("lastSearchRow", gs.lastSearchRow);
-    j.Number("searchStarted", gs.searchStarted);
-    j.Number("targetFound", gs.targetFound);
-    j.Number("huntedClass", gs.huntedClass);
-    j.Number("previousCol", gs.previousCol);
-    j.Number("previousRow", gs.previousRow);
-    j.Number("spiralLeg", gs.spiralLeg);
-    j.OneBased("spiralLength", gs.spiralLength);
-    j.OneBased("spiralSteps", gs.spiralSteps);
-    j.OneBased("lastShotHit", gs.lastShotHit);
-    j.OneBased("trackDirection", gs.trackDirection);
-    j.OneBased("lastHitCol", gs.lastHitCol);
-    j.OneBased("lastHitRow", gs.lastHitRow);
-
-    j.Number("mouseButtons", gs.mouseButtons);
-    j.Number("mouseX", gs.mouseX);
-    j.Number("mouseY", gs.mouseY);
-    j.Text("lastKey", gs.lastKey);
-    j.Text("currentFont", FontName(gs.currentFont));
-    j.Text("romFont", FontName(gs.romFont));
-    j.Text("playerName", gs.playerName);
-    j.Text("titleText", gs.titleText);
-    j.Text("versionText", gs.versionText);
-    j.Text("authorCredit", gs.authorCredit);
-    j.Text("makerCredit", gs.makerCredit);
-    j.Text("datedCredit", gs.datedCredit);
-    j.Text("menuTitle", gs.menuTitle);
-    j.Raw("menuItems", MenuItems());
-    j.OneBased("menuMarks", gs.menuMarks);
-    j.Number("mouseSensitivity", gs.mouseSensitivity);
-
-    j.Raw("defaultColours", Colours(gs.defaultColours));
-    j.Raw("currentColours", Colours(gs.currentColours));
-    j.OneBased("splashColours", gs.splashColours);
+    for (const StateField& field : StateFields) field.write(j, field.key);
     return j.Done();
 }

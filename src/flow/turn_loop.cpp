@@ -6,9 +6,9 @@
 #include "combat/score_panel.h"
 #include "combat/ship_moves.h"
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "combat/player_shot.h"
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/pc/keyboard.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
+#include "platform/pc/keyboard.h"
 #include "setup/placement_check.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 
 namespace {
 
@@ -207,6 +207,14 @@ void BringIntoRange() {
     while (gs.itemY > gs.maxY) gs.itemY -= 19;
 }
 
+// The Mine Sweeper's frame, when it sweeps, drawn round the item where it now is.
+void ShowSweepFrameAtItem() {
+    if (!SweepingSweeper()) return;
+    gs.sweepFrameX = gs.itemX;
+    gs.sweepFrameY = gs.itemY;
+    ToggleSweepFrame(0);
+}
+
 void RotateItem() {
     if (gs.soundOn == 1) PlayTones({101, 121, 141, 161, 181}, 0.2);
     EraseItem();
@@ -214,11 +222,7 @@ void RotateItem() {
     gs.orientation = gs.orientation == 1 ? 2 : 1;
     SetItemRange();
     BringIntoRange();
-    if (SweepingSweeper()) {
-        gs.sweepFrameX = gs.itemX;
-        gs.sweepFrameY = gs.itemY;
-        ToggleSweepFrame(0);
-    }
+    ShowSweepFrameAtItem();
     SaveAndDrawItem();
 }
 
@@ -257,11 +261,7 @@ void OfferNextItem() {
     gs.itemX = static_cast<i16>(std::clamp(pass.lastMouseX, int(gs.originX), int(gs.maxX)));
     gs.itemY = static_cast<i16>(std::clamp(pass.lastMouseY, int(gs.originY), int(gs.maxY)));
     SaveBackground();
-    if (SweepingSweeper()) {
-        gs.sweepFrameX = gs.itemX;
-        gs.sweepFrameY = gs.itemY;
-        ToggleSweepFrame(0);
-    }
+    ShowSweepFrameAtItem();
     DrawShipPicture();
     MouseSetPosition(CentreX, CentreY);
 }

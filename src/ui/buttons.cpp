@@ -1,9 +1,9 @@
 #include "ui/buttons.h"
 
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "text/text.h"
-#include "core/mouse.h"
 
 namespace {
 

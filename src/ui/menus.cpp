@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "platform/machine.h"
 #include "core/mouse.h"
+#include "platform/machine.h"
 #include "ui/menu_actions.h"
 #include "ui/popup_menu.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
 #include "text/text.h"
 #include "ui/menu_actions.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 #include "ui/newyesno.h"
 
 namespace {

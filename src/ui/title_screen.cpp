@@ -5,12 +5,12 @@
 
 #include "core/game_state.h"
 #include "core/image_bank.h"
-#include "platform/pc/keyboard.h"
+#include "core/mouse.h"
 #include "platform/machine.h"
+#include "platform/pc/keyboard.h"
 #include "text/outline.h"
 #include "text/text.h"
 #include "ui/menus.h"
-#include "core/mouse.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include "platform/options.h"
 #include "platform/pc/speaker.h"
 
-// Both attach to the speaker of the machine in use, so they are made after it.
-// --no-vga and --no-mouse make the display and the mouse driver missing.
+// Two ways to make one. Both attach to the speaker of the machine in use, so
+// they are made after the machine; --no-vga and --no-mouse make the display
+// and the mouse driver missing.
 
 // For --headless runs. Reads options.script ("-" standard input); with none
 // the run ends with status 0 at the game's first read of input, as with an
