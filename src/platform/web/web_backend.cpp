@@ -218,15 +218,16 @@ private:
 
     bool KeyDown(const EmscriptenKeyboardEvent& event) {
         StartAudio();
-        switch (WebHotKeyOf(event)) {
-            case WebHotKey::ToggleFullscreen: drmvl_js_toggle_fullscreen(); return true;
-            case WebHotKey::Screenshot: drmvl_js_save_screenshot(); return true;
-            case WebHotKey::None: break;
+        const WebKeyPress press = ClassifyWebKey(event.key, event.ctrlKey, event.altKey, event.metaKey);
+        switch (press.kind) {
+            case WebKeyPress::FullScreen: drmvl_js_toggle_fullscreen(); return true;
+            case WebKeyPress::Screenshot: drmvl_js_save_screenshot(); return true;
+            default: break;
         }
-        const bool escape = std::string(event.key) == "Escape";
+        const bool escape = press.kind == WebKeyPress::Character && press.code == 27;
         if (escape && Now() - escapeMadeAt_ < EscapeWindow) return true;  // already given
         if (escape) escapeSeenAt_ = Now();
-        if (!PushWebKey(event)) return false;
+        if (!PushWebKey(event.key, press)) return false;
         Event();
         return true;
     }

@@ -8,37 +8,27 @@
 
 namespace {
 
-bool Is(const EmscriptenKeyboardEvent& event, const char* key) { return std::strcmp(event.key, key) == 0; }
+struct Named {
+    const char* key;
+    WebKeyPress::Kind kind;
+    int code;
+};
 
 // The browser names the keypad's keys after what they do (ArrowUp with Num
-// Lock off, "8" with it on), so the key name covers both.
-int ExtendedScan(const EmscriptenKeyboardEvent& event) {
-    struct Named {
-        const char* key;
-        int scan;
-    };
-    static constexpr Named keys[] = {
-        {"ArrowUp", Scan::Up},       {"ArrowDown", Scan::Down},     {"ArrowLeft", Scan::Left},
-        {"ArrowRight", Scan::Right}, {"Home", Scan::Home},          {"End", Scan::End},
-        {"PageUp", Scan::PageUp},    {"PageDown", Scan::PageDown},  {"Delete", Scan::Delete},
-    };
-    for (const Named& named : keys) {
-        if (!Is(event, named.key)) continue;
-        if (named.scan == Scan::End && event.ctrlKey) return Scan::CtrlEnd;
-        return named.scan;
-    }
-    return 0;
-}
+// Lock off, "8" with it on), so the name covers both.
+constexpr Named NamedKeys[] = {
+    {"Enter", WebKeyPress::Character, 13},      {"Escape", WebKeyPress::Character, 27},
+    {"Backspace", WebKeyPress::Character, 8},   {"Tab", WebKeyPress::Character, 9},
+    {"ArrowUp", WebKeyPress::Extended, Scan::Up},       {"ArrowDown", WebKeyPress::Extended, Scan::Down},
+    {"ArrowLeft", WebKeyPress::Extended, Scan::Left},   {"ArrowRight", WebKeyPress::Extended, Scan::Right},
+    {"Home", WebKeyPress::Extended, Scan::Home},        {"End", WebKeyPress::Extended, Scan::End},
+    {"PageUp", WebKeyPress::Extended, Scan::PageUp},    {"PageDown", WebKeyPress::Extended, Scan::PageDown},
+    {"Delete", WebKeyPress::Extended, Scan::Delete},
+};
 
-char ControlCharacter(const EmscriptenKeyboardEvent& event) {
-    if (Is(event, "Enter")) return 13;
-    if (Is(event, "Escape")) return 27;
-    if (Is(event, "Backspace")) return 8;
-    if (Is(event, "Tab")) return 9;
-    return 0;
-}
+bool Is(const char* key, const char* name) { return std::strcmp(key, name) == 0; }
 
-// A key whose name is one character is a typed character.
+// A key whose name is one character (one UTF-8 sequence) is a typed character.
 bool OneCharacter(const char* key) {
     const auto lead = static_cast<unsigned char>(key[0]);
     if (lead == 0) return false;
@@ -48,24 +38,24 @@ bool OneCharacter(const char* key) {
 
 }  // namespace
 
-WebHotKey WebHotKeyOf(const EmscriptenKeyboardEvent& event) {
-    if (Is(event, "F11")) return WebHotKey::ToggleFullscreen;
-    if (Is(event, "Enter") && event.altKey) return WebHotKey::ToggleFullscreen;
-    if (Is(event, "F12")) return WebHotKey::Screenshot;
-    return WebHotKey::None;
+WebKeyPress ClassifyWebKey(const char* key, bool ctrl, bool alt, bool meta) {
+    if (Is(key, "F11") || (Is(key, "Enter") && alt)) return {WebKeyPress::FullScreen, 0};
+    if (Is(key, "F12")) return {WebKeyPress::Screenshot, 0};
+    for (const Named& named : NamedKeys) {
+        if (!Is(key, named.key)) continue;
+        if (named.code == Scan::End && ctrl) return {WebKeyPress::Extended, Scan::CtrlEnd};
+        return {named.kind, named.code};
+    }
+    // The browser's shortcuts stay the browser's.
+    if (ctrl || meta || !OneCharacter(key)) return {WebKeyPress::Browser, 0};
+    return {WebKeyPress::Text, 0};
 }
 
-bool PushWebKey(const EmscriptenKeyboardEvent& event) {
-    if (const char c = ControlCharacter(event); c != 0) {
-        TheKeyboard().PushChar(c);
-        return true;
+bool PushWebKey(const char* key, const WebKeyPress& press) {
+    switch (press.kind) {
+        case WebKeyPress::Character: TheKeyboard().PushChar(static_cast<char>(press.code)); return true;
+        case WebKeyPress::Extended: TheKeyboard().PushScan(press.code); return true;
+        case WebKeyPress::Text: PushTypedCharacters(key); return true;
+        default: return false;
     }
-    if (const int scan = ExtendedScan(event); scan != 0) {
-        TheKeyboard().PushScan(scan);
-        return true;
-    }
-    // Shortcuts of the browser (Ctrl+R, Ctrl+W, ...) stay the browser's.
-    if (event.ctrlKey || event.metaKey || !OneCharacter(event.key)) return false;
-    PushTypedCharacters(event.key);
-    return true;
 }
