@@ -1,7 +1,9 @@
 // The page in Debian's chromium against the headless game:
-//  1. the scripted opening (opening.txt) played in the page from its address
-//     leaves the canvas identical, pixel for pixel, to the headless
-//     screenshot of the same moment, and the same game state;
+//  1. the scripted opening (opening.txt) played in the page leaves the canvas
+//     identical, pixel for pixel, to the headless screenshot of the same
+//     moment, with the same game state: at its checkpoint (reached through
+//     the page's address; the screen there has only been redrawn in parts)
+//     and at its end (the rest through drmvl.script);
 //  2. real input: keys typed into the page and a click on the right board
 //     (synthetic pointer events) toggle the sound and fire a shot, leaving the
 //     state the headless game reaches with the same input;
@@ -26,6 +28,8 @@ const { openBrowser, openGame, canvasPixels } = require('./harness.js');
 const [site, binary, data] = process.argv.slice(2);
 const seed = '11';
 const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8');
+const checkpoint = opening.indexOf('# checkpoint');
+const [openingStart, openingRest] = [opening.slice(0, checkpoint), opening.slice(checkpoint)];
 // The right board's cell (6, 10), where the computer has a ship.
 const target = { column: 6, row: 10, x: 344 + 5 * 19 + 9, y: 41 + 9 * 19 + 9 };
 // From the title screen: the menu, Reset High Scores, yes.
@@ -70,30 +74,36 @@ async function until(page, predicate, what, timeout = 60000) {
   }
 }
 
-async function main() {
-  // The headless reference: the screen and the state at the opening's end.
-  const shot = path.join(work, 'opening.png');
-  headless(opening + `screenshot ${shot}\n`);
+// The canvas and the state against the headless game after this script.
+async function compareScreen(page, script, moment) {
+  const shot = path.join(work, 'reference.png');
+  headless(script + `screenshot ${shot}\n`);
   const reference = decodePng(fs.readFileSync(shot));
-  const referenceState = headlessState(opening);
+  // The last input of the script has been taken; let the page present it.
+  await page.waitForTimeout(300);
+  const pixels = await canvasPixels(page);
+  assert.strictEqual(`${pixels.width}x${pixels.height}`, `${reference.width}x${reference.height}`, 'canvas size');
+  const diff = comparePixels(pixels.rgba, reference.rgba);
+  assert.strictEqual(diff.differing, 0,
+    `${moment}: ${diff.differing} pixels differ from the headless screenshot, the first at ${diff.where}`);
+  compareStates(await page.evaluate(() => drmvl.state()), headlessState(script), moment);
+  return reference;
+}
 
+async function main() {
   const session = await openBrowser(site);
   let game;
   try {
-    game = await openGame(session, { seed, script: opening });
+    game = await openGame(session, { seed, script: openingStart });
     const { page } = game;
     await until(page, () => window.drmvl && drmvl.timings.title, 'the title screen', 20000);
-    await until(page, () => !drmvl.scriptRunning(), 'the end of the opening script', 120000);
-    // The last input of the script has been taken; let the page present it.
-    await page.waitForTimeout(300);
-
-    const pixels = await canvasPixels(page);
-    assert.strictEqual(`${pixels.width}x${pixels.height}`, `${reference.width}x${reference.height}`, 'canvas size');
-    const canvasDiff = comparePixels(pixels.rgba, reference.rgba);
-    assert.strictEqual(canvasDiff.differing, 0,
-      `${canvasDiff.differing} pixels differ from the headless screenshot, the first at ${canvasDiff.where}`);
-    compareStates(await page.evaluate(() => drmvl.state()), referenceState, 'after the opening');
-    console.log('opening: canvas identical to the headless screenshot (640x480), state identical');
+    await until(page, () => !drmvl.scriptRunning(), 'the checkpoint of the opening', 120000);
+    await compareScreen(page, openingStart, 'at the checkpoint');
+    await page.evaluate((rest) => drmvl.script(rest), openingRest);
+    await until(page, () => !drmvl.scriptRunning(), 'the end of the opening', 120000);
+    const reference = await compareScreen(page, opening, 'at the end');
+    console.log('opening: canvas identical to the headless screenshot (640x480) and the state identical, ' +
+                'at the checkpoint and at the end');
 
     // The page's screenshots: the script's command and F12.
     await page.evaluate(() => drmvl.script('screenshot /tmp/page.png'));
