@@ -148,9 +148,7 @@ void Aim() {
 
 void ScoreMiss(bool onSubmergedSubmarine) {
     MissTone();
-    ExcludePointerFromCell();
-    ScribbleCell(gs.itemX, gs.itemY, 20, ScribbleRule::splash);
-    MouseShow();
+    MarkFiredCell(gs.itemX, gs.itemY, false, 20, ScribbleRule::splash);
     if (gs.huntedClass != 0) gs.lastShotHit[gs.huntedClass] = 0;
     ++gs.computerMisses;
     // The submerged submarine keeps its cell and can be fired on again.
@@ -159,10 +157,7 @@ void ScoreMiss(bool onSubmergedSubmarine) {
 
 void ScorePlayerMine() {
     MineBlastTone();
-    ExcludePointerFromCell();
-    PutShotMarker(gs.itemX, gs.itemY);
-    ScribbleCell(gs.itemX, gs.itemY, 25, ScribbleRule::blast);
-    MouseShow();
+    MarkFiredCell(gs.itemX, gs.itemY, true, 25, ScribbleRule::blast);
     gs.shotsTaken = static_cast<i16>(gs.computerShotsPerTurn - 1);
     ++gs.computerHits;
     MineFallTone();

@@ -101,7 +101,7 @@ Move SweepMoveAfter(int step, bool vertical) {
 }  // namespace
 
 void LayComputerMines() {
-    gs.side = 2;
+    gs.side = ComputerSide;
     gs.originX = 344;
     gs.originY = 41;
     gs.maxX = 610;

@@ -56,10 +56,7 @@ void SinkComputerShip(int k) {
 
 void ScoreHit() {
     HitTone();
-    ExcludePointerFromAim();
-    PutShotMarker(gs.aimX, gs.aimY);
-    ScribbleCell(gs.aimX, gs.aimY, 30, ScribbleRule::playerFire);
-    MouseShow();
+    MarkFiredCell(gs.aimX, gs.aimY, true, 30, ScribbleRule::playerFire);
 
     const int k = gs.grids[2][gs.col][gs.row];
     gs.currentItem = static_cast<i16>(k);
@@ -73,18 +70,14 @@ void ScoreHit() {
 
 void ScoreMiss() {
     MissTone();
-    ExcludePointerFromAim();
-    ScribbleCell(gs.aimX, gs.aimY, 20, ScribbleRule::splash);
-    MouseShow();
+    MarkFiredCell(gs.aimX, gs.aimY, false, 20, ScribbleRule::splash);
     gs.grids[2][gs.col][gs.row] = Spent;
     ++gs.playerMisses;
 }
 
 void ScoreComputerMine(int mine) {
     MineBlastTone();
-    ExcludePointerFromAim();
-    ScribbleCell(gs.aimX, gs.aimY, 25, ScribbleRule::blast);
-    MouseShow();
+    MarkFiredCell(gs.aimX, gs.aimY, false, 25, ScribbleRule::blast);
     // The turn loop's count of this shot then ends the turn.
     gs.shotsTaken = static_cast<i16>(gs.playerShotsPerTurn - 1);
     ++gs.playerHits;
@@ -137,6 +130,13 @@ void ResolvePlayerShot() {
     } else {
         ScoreHit();
     }
+}
+
+void MarkFiredCell(int x, int y, bool marker, int count, ScribbleRule rule) {
+    MouseHideInRegion(x, y, x + 18, y + 18);
+    if (marker) PutShotMarker(x, y);
+    ScribbleCell(x, y, count, rule);
+    MouseShow();
 }
 
 void ScribbleCell(int x, int y, int count, ScribbleRule rule) {

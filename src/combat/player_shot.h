@@ -5,6 +5,9 @@ enum class ScribbleRule { splash, blast, playerFire, computerFire };
 
 void ResolvePlayerShot();
 void ScribbleCell(int x, int y, int count, ScribbleRule rule);
+// A fired-on cell at (x, y): the pointer kept off it, the shot marker when
+// asked for, then the scribble, and the pointer shown again.
+void MarkFiredCell(int x, int y, bool marker, int count, ScribbleRule rule);
 void DrawShipPicture();
 void DrawComputerMine(int mine);
 void RevealComputerShip();

@@ -41,7 +41,7 @@ const std::string Caption = "Sinks Shots Fired Hits Misses Ratio Shots Left";
 
 // The six figures of a side in panel order, element 0 unused.
 std::array<int, 7> SideFigures(int side) {
-    const bool player = side == 1;
+    const bool player = side == PlayerSide;
     const int sinks = player ? gs.playerSinks : gs.computerSinks;
     const int hits = player ? gs.playerHits : gs.computerHits;
     const int misses = player ? gs.playerMisses : gs.computerMisses;
@@ -78,7 +78,7 @@ void DrawCaptionRule(int x1, int x2, const std::array<int, 7>& posts) {
 // Palette entries 3 and 13 carry the two sides' captions and figures: the
 // side not on turn dims without being redrawn.
 void HighlightTurn() {
-    const bool playerTurn = gs.turn == 1;
+    const bool playerTurn = gs.turn == PlayerSide;
     SetPaletteEntry(3, playerTurn ? DimCyan : BrightCyan);
     SetPaletteEntry(13, playerTurn ? BrightCyan : DimCyan);
     SelectFont("THIN8X8");
@@ -127,7 +127,7 @@ void DrawScoreHeadings() {
 }
 
 void DrawScorePanel() {
-    const int side = gs.turn == 1 ? 1 : 2;
+    const int side = gs.turn == PlayerSide ? PlayerSide : ComputerSide;
     const std::array<int, 7> figures = SideFigures(side);
     std::array<bool, 7> changed{};
     for (int f = 1; f <= 6; ++f) {
@@ -136,8 +136,8 @@ void DrawScorePanel() {
     }
 
     HighlightTurn();
-    const int baseX = side == 1 ? PlayerBaseX : ComputerBaseX;
-    const int colour = side == 1 ? PlayerFigureColour : ComputerFigureColour;
+    const int baseX = side == PlayerSide ? PlayerBaseX : ComputerBaseX;
+    const int colour = side == PlayerSide ? PlayerFigureColour : ComputerFigureColour;
     ExcludePointer(baseX);
     for (int f = 1; f <= 6; ++f)
         if (changed[f]) DrawFigure(baseX, f, figures[f], colour);

@@ -7,40 +7,48 @@ namespace {
 
 bool SoundWanted() { return gs.soundOn == 1; }
 
-// Tones from `from` towards `to` by `step` (negative to go down), none passing `to`.
-void Sweep(int from, int to, int step, double ticks) {
-    if (step > 0) {
-        for (int f = from; f <= to; f += step) PlayTone(f, ticks);
+// Tones from `from` towards `to` by `step` (negative to go down), none
+// passing `to`, each `ticks` long.
+struct Sweep {
+    int from, to, step;
+    double ticks;
+};
+
+void Play(const Sweep& s) {
+    if (s.step > 0) {
+        for (int f = s.from; f <= s.to; f += s.step) PlayTone(f, s.ticks);
     } else {
-        for (int f = from; f >= to; f += step) PlayTone(f, ticks);
+        for (int f = s.from; f >= s.to; f += s.step) PlayTone(f, s.ticks);
     }
 }
 
+// The single-sweep effects play only with sound on.
+void PlayIfWanted(const Sweep& s) {
+    if (SoundWanted()) Play(s);
+}
+
+constexpr Sweep MissSweep{80, 37, -8, 0.3};
+constexpr Sweep MineBlastSweep{38, 237, 7, 0.2};
+constexpr Sweep MineFallSweep{180, 37, -9, 0.2};
+constexpr Sweep HitSweep{180, 337, 8, 0.3};
+constexpr Sweep SinkSweep{82, 687, 32, 0.3};
+constexpr Sweep SweepPings[4] = {{}, {600, 90, -45, 0.14}, {381, 780, 58, 0.15}, {781, 980, 58, 0.15}};
+constexpr Sweep SubmergeRise{37, 960, 20, 0.15};
+constexpr Sweep SubmergeFall{780, 37, -10, 0.2};
+constexpr Sweep ResurfaceSweep{37, 780, 10, 0.2};
+constexpr Sweep GameOverFall{3000, 100, -18, 0.2};
+constexpr Sweep GameOverRise{87, 798, 21, 0.2};
+
 }  // namespace
 
-void MissTone() {
-    if (!SoundWanted()) return;
-    Sweep(80, 37, -8, 0.3);
-}
-
-void MineBlastTone() {
-    if (!SoundWanted()) return;
-    Sweep(38, 237, 7, 0.2);
-}
-
-void MineFallTone() {
-    if (!SoundWanted()) return;
-    Sweep(180, 37, -9, 0.2);
-}
-
-void HitTone() {
-    if (!SoundWanted()) return;
-    Sweep(180, 337, 8, 0.3);
-}
+void MissTone() { PlayIfWanted(MissSweep); }
+void MineBlastTone() { PlayIfWanted(MineBlastSweep); }
+void MineFallTone() { PlayIfWanted(MineFallSweep); }
+void HitTone() { PlayIfWanted(HitSweep); }
 
 void SinkTone() {
     if (!SoundWanted()) return;
-    for (int i = 0; i < 2; ++i) Sweep(82, 687, 32, 0.3);
+    for (int i = 0; i < 2; ++i) Play(SinkSweep);
 }
 
 void AimTone() {
@@ -56,33 +64,23 @@ void AimBlinkTone() {
 }
 
 void SweepPingTone(int part) {
-    if (!SoundWanted()) return;
-    switch (part) {
-        case 1: Sweep(600, 90, -45, 0.14); break;
-        case 2: Sweep(381, 780, 58, 0.15); break;
-        case 3: Sweep(781, 980, 58, 0.15); break;
-        default: break;
-    }
+    if (part >= 1 && part <= 3) PlayIfWanted(SweepPings[part]);
 }
 
 void SubmergeTone(int sweep) {
-    if (!SoundWanted()) return;
     if (sweep >= 1 && sweep <= 5) {
-        Sweep(37, 960, 20, 0.15);
+        PlayIfWanted(SubmergeRise);
     } else if (sweep == 6) {
-        Sweep(780, 37, -10, 0.2);
+        PlayIfWanted(SubmergeFall);
     }
 }
 
-void ResurfaceTone() {
-    if (!SoundWanted()) return;
-    Sweep(37, 780, 10, 0.2);
-}
+void ResurfaceTone() { PlayIfWanted(ResurfaceSweep); }
 
 void GameOverTone() {
     if (!SoundWanted()) return;
-    Sweep(3000, 100, -18, 0.2);
-    for (int i = 0; i < 4; ++i) Sweep(87, 798, 21, 0.2);
+    Play(GameOverFall);
+    for (int i = 0; i < 4; ++i) Play(GameOverRise);
 }
 
 void HighScoreFanfare() {

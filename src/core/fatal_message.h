@@ -1,13 +1,20 @@
 // The full-screen text messages that end a failed start.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The full-screen text message of a failed start; never returns. For a file
 // message the name is shown again in white over itself.
-enum class FatalMessage { MissingFile, DamagedFile, NoMouse, NoVga };
+// An unreadable file's message gives the system's reason on its second line.
+enum class FatalMessage { MissingFile, DamagedFile, UnreadableFile, NoMouse, NoVga };
 // The first column of a line of this length centred in a text box.
 int CentredColumn(int boxColumn, int boxWidth, int length);
 // The message drawn on the text screen, without ending the program.
-void DrawFatalMessage(FatalMessage which, const std::string& fileName = "");
-[[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName = "");
+void DrawFatalMessage(FatalMessage which, const std::string& fileName = "", const std::string& reason = "");
+[[noreturn]] void ShowFatalMessage(FatalMessage which, const std::string& fileName = "", const std::string& reason = "");
+// Loads a data file into the buffer and returns its data length; a missing,
+// damaged or unreadable file stops the program with its message.
+std::size_t LoadRequiredFile(const std::string& name, std::span<std::uint8_t> destination);

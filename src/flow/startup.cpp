@@ -63,21 +63,13 @@ void RequireFile(const std::string& name) {
     if (!FileExists(name)) ShowFatalMessage(FatalMessage::MissingFile, name);
 }
 
-void LoadDataFile(const std::string& name, std::span<std::uint8_t> destination) {
-    switch (LoadBinary(name, destination)) {
-        case LoadResult::Ok: return;
-        case LoadResult::Missing: ShowFatalMessage(FatalMessage::MissingFile, name);
-        case LoadResult::Damaged: ShowFatalMessage(FatalMessage::DamagedFile, name);
-    }
-}
-
 void LoadDataFiles() {
     RequireFile("DRMVL.SH1");
     RequireFile("DRMVL.SH2");
     RequireFile("DRMVL.IMG");
-    LoadDataFile("DRMVL.IMG", gs.ImageBank);
+    LoadRequiredFile("DRMVL.IMG", gs.ImageBank);
     RequireFile("DRMVL.FNT");
-    LoadDataFile("DRMVL.FNT", gs.FontBank);
+    LoadRequiredFile("DRMVL.FNT", gs.FontBank);
 }
 
 void ResetCounters() {

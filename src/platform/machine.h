@@ -4,6 +4,7 @@
 // headless test machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -75,30 +76,62 @@ std::string CurrentTime();  // HH:MM:SS, 24-hour
 
 // Data files are looked up in the data folder chosen at start.
 bool FileExists(const std::string& name);
-enum class LoadResult { Ok, Missing, Damaged };
+// Damaged: the contents are wrong, or it is not a regular file (a folder, a
+// FIFO or a device is never opened for reading). Unreadable: it is there but
+// the system refused to read it.
+enum class LoadResult { Ok, Missing, Damaged, Unreadable };
+struct LoadDetails {
+    std::size_t length = 0;  // data bytes copied, when Ok
+    std::string reason;      // the system's words, when Unreadable
+};
 // Reads a loadable file (7-byte header: FDh, segment, offset, length) into the
 // start of the buffer. A length larger than the buffer, or a file that ends
 // before its length, is Damaged and leaves the buffer untouched.
 LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destination);
+LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destination, LoadDetails& details);
 
-// Record files live in the current directory.
+// Record files live in the current directory. One owner of the open file:
+// it can be moved, not copied.
 class RecordFile {
 public:
-    // Open for random access; creates an empty file when none exists.
-    bool Open(const std::string& name, int recordLength);
-    int RecordCount() const;  // file length / record length
-    bool Read(int record, std::span<std::uint8_t> into);          // 1-based
-    bool Write(int record, std::span<const std::uint8_t> from);   // 1-based
-    void Close();
+    RecordFile() = default;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile();
+
+    // Open for random access; creates an empty file when none exists. Where
+    // writing is refused the file is opened for reading alone. Anything but a
+    // regular file is refused without being opened.
+    bool Open(const std::string& name, int recordLength);
+    std::int64_t RecordCount() const;  // file length / record length
+    bool Read(std::int64_t record, std::span<std::uint8_t> into);          // 1-based
+    bool Write(std::int64_t record, std::span<const std::uint8_t> from);   // 1-based
+    bool Writable() const { return writable_; }
+    // Why the last Open, Read or Write failed, in a few words.
+    const std::string& Error() const { return error_; }
+    void Close();
 
 private:
     std::string path_;
+    std::string error_;
     int recordLength_ = 0;
-    void* file_ = nullptr;
+    int fd_ = -1;
+    bool writable_ = false;
 };
+
+// Puts `head` over the first bytes of the file, keeping every byte behind it;
+// the file is never shortened. The new contents go to a temporary file in the
+// same folder, flushed to the disk and renamed over the old one, so that a
+// crash at any moment leaves the old contents or the new. Where the folder
+// refuses a new file but the file is writable, it is written in place.
+// False, with the reason, when nothing could be written; a file without any
+// write permission counts as read-only.
+bool ReplaceFileHead(const std::string& name, std::span<const std::uint8_t> head, std::string& why);
 // Open for output (truncating) and write the lines, each ended by CR LF.
-bool WriteTextFile(const std::string& name, const std::vector<std::string>& lines);
+// Refuses, like ReplaceFileHead, a file that is not regular or is read-only.
+bool WriteTextFile(const std::string& name, const std::vector<std::string>& lines, std::string* why = nullptr);
 
 // ---- Mouse driver (software interrupt 33h) ----------------------------------
 

@@ -1,5 +1,7 @@
 #include "scores/high_score_screen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-const char* const ScoreFileName = "DRMVL.SCO";
 
 // A number as the table prints it: a leading space unless negative, then
 // padded on the left to the column width.
@@ -57,10 +58,10 @@ int DrawRows(RecordFile& file, int count) {
     std::array<std::uint8_t, ScoreRecordBytes> bytes{};
     for (int i = 1; i <= count; ++i) {
         if (!file.Read(i, bytes)) {
-            std::fprintf(stderr, "DRMVL.SCO: record %d could not be read\n", i);
+            std::fprintf(stderr, "%s: record %d could not be read: %s\n", ScoreFilePath().c_str(), i, file.Error().c_str());
             break;
         }
-        const std::string row = HighScoreRow(i, ScoreRecord::Decode(bytes.data()));
+        const std::string row = HighScoreRow(i, ScoreRecord::Decode(bytes));
         y += 17;
         if (i == gs.newHighScoreRank)
             DrawThreeLayers(row, 5, y);
@@ -131,12 +132,11 @@ std::string HighScoreRow(int rank, const ScoreRecord& record) {
 void ShowHighScores() {
     RecordFile file;
     int count = 0;
-    if (file.Open(ScoreFileName, ScoreRecordBytes))
-        count = file.RecordCount();
-    else
-        std::fprintf(stderr, "DRMVL.SCO: the high-score file could not be opened\n");
     // Only the table's twenty rows fit on the screen.
-    if (count > ScoreTableSlots) count = ScoreTableSlots;
+    if (file.Open(ScoreFilePath(), ScoreRecordBytes))
+        count = static_cast<int>(std::min<std::int64_t>(file.RecordCount(), ScoreTableSlots));
+    else
+        std::fprintf(stderr, "%s: the high scores cannot be read: %s\n", ScoreFilePath().c_str(), file.Error().c_str());
 
     ClearScreen();
     SelectFont("THICK");

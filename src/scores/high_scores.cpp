@@ -1,8 +1,10 @@
 #include "scores/high_scores.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/mouse.h"
@@ -10,8 +12,6 @@
 #include "text/text.h"
 
 namespace {
-
-const char* const ScoreFileName = "DRMVL.SCO";
 
 using ScoreTable = std::array<ScoreRecord, ScoreTableSlots + 1>;  // slots 1..20
 
@@ -41,7 +41,7 @@ std::string GetText(const std::uint8_t* at, std::size_t width) {
     return std::string(reinterpret_cast<const char*>(at), width);
 }
 
-void Complain(const char* what) { std::fprintf(stderr, "DRMVL.SCO: %s\n", what); }
+void Complain(const std::string& what) { std::fprintf(stderr, "%s: %s\n", ScoreFilePath().c_str(), what.c_str()); }
 
 // The sum that breaks a tie on shots fired: the larger ranks higher.
 int TieBreakSum(const ScoreRecord& record) { return record.hits + record.hitRatio + record.shotsLeft; }
@@ -64,16 +64,14 @@ std::string DateText() {
     return date.substr(0, 2) + "/" + date.substr(3, 2) + "/" + date.substr(8, 2);
 }
 
-// HH:MM:SS becomes a 12-hour reading; hours up to 12 keep their number and
-// read AM, so noon is 12:00 AM.
+// HH:MM:SS becomes a 12-hour reading: the hour after midnight is 12 AM,
+// the hour after noon 12 PM.
 std::string TimeText() {
     const std::string time = Fitted(CurrentTime(), 8);
     int hour = std::atoi(time.substr(0, 2).c_str());
-    std::string suffix = "AM";
-    if (hour > 12) {
-        hour -= 12;
-        suffix = "PM";
-    }
+    const std::string suffix = hour >= 12 ? "PM" : "AM";
+    if (hour > 12) hour -= 12;
+    if (hour == 0) hour = 12;
     std::string hourText = std::to_string(hour);
     if (hourText.size() < 2) hourText.insert(0, 2 - hourText.size(), ' ');
     return hourText + ":" + time.substr(3, 2) + " " + suffix;
@@ -93,28 +91,37 @@ ScoreRecord FinalResult() {
     return result;
 }
 
-void ReadTable(RecordFile& file, ScoreTable& table) {
-    const int count = file.RecordCount();
-    std::array<std::uint8_t, ScoreRecordBytes> bytes{};
-    for (int i = 1; i <= ScoreTableSlots && i <= count; ++i) {
-        if (!file.Read(i, bytes)) {
-            Complain("a record could not be read");
-            return;
-        }
-        table[i] = ScoreRecord::Decode(bytes.data());
+// The first twenty records; false, with the reason, when the file cannot be read.
+bool ReadTable(ScoreTable& table, std::string& why) {
+    RecordFile file;
+    if (!file.Open(ScoreFilePath(), ScoreRecordBytes)) {
+        why = file.Error();
+        return false;
     }
+    const std::int64_t count = std::min<std::int64_t>(file.RecordCount(), ScoreTableSlots);
+    std::array<std::uint8_t, ScoreRecordBytes> bytes{};
+    for (int i = 1; i <= count; ++i) {
+        if (!file.Read(i, bytes)) {
+            why = "record " + std::to_string(i) + ": " + file.Error();
+            return false;
+        }
+        table[static_cast<std::size_t>(i)] = ScoreRecord::Decode(bytes);
+    }
+    return true;
 }
 
-// Slots from the first one without a name on are left as the file has them.
-void WriteTable(RecordFile& file, const ScoreTable& table) {
-    const std::string blankName(20, ' ');
-    for (int i = 1; i <= ScoreTableSlots; ++i) {
-        if (table[i].admiral == blankName) return;
-        if (!file.Write(i, table[i].Encode())) {
-            Complain("the high scores could not be written");
-            return;
-        }
+// Every filled slot (shots fired not 0), the new result's and those above
+// them, whatever their names; the file's records behind them stay as they are.
+std::vector<std::uint8_t> TableBytes(const ScoreTable& table, int rank) {
+    int last = rank;
+    for (int i = 1; i <= ScoreTableSlots; ++i)
+        if (table[static_cast<std::size_t>(i)].shotsFired != 0) last = i;
+    std::vector<std::uint8_t> bytes;
+    for (int i = 1; i <= last; ++i) {
+        const auto record = table[static_cast<std::size_t>(i)].Encode();
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
+    return bytes;
 }
 
 void InsertResult(ScoreTable& table, int rank, const ScoreRecord& result) {
@@ -141,7 +148,7 @@ std::array<std::uint8_t, ScoreRecordBytes> ScoreRecord::Encode() const {
     return bytes;
 }
 
-ScoreRecord ScoreRecord::Decode(const std::uint8_t* bytes) {
+ScoreRecord ScoreRecord::Decode(std::span<const std::uint8_t, ScoreRecordBytes> bytes) {
     ScoreRecord record;
     record.admiral = GetText(&bytes[0], 20);
     record.shotsFired = GetInt16(&bytes[20]);
@@ -154,22 +161,25 @@ ScoreRecord ScoreRecord::Decode(const std::uint8_t* bytes) {
     return record;
 }
 
-void RecordResult() {
-    ScoreTable table{};
-    RecordFile file;
-    const bool opened = file.Open(ScoreFileName, ScoreRecordBytes);
-    if (opened)
-        ReadTable(file, table);
-    else
-        Complain("the high-score file could not be opened; the result is not kept");
+std::string ScoreFilePath() { return "DRMVL.SCO"; }
 
-    const ScoreRecord result = FinalResult();
-    gs.newHighScoreRank = RankOf(table, result);
-    if (gs.newHighScoreRank >= 1 && gs.newHighScoreRank <= ScoreTableSlots) {
-        InsertResult(table, gs.newHighScoreRank, result);
-        if (opened) WriteTable(file, table);
+void RecordResult() {
+    gs.newHighScoreRank = 0;
+    ScoreTable table{};
+    std::string why;
+    if (!ReadTable(table, why)) {
+        Complain("the result is not kept: " + why);
+        return;
     }
-    file.Close();
+    const ScoreRecord result = FinalResult();
+    const i16 rank = RankOf(table, result);
+    if (rank < 1) return;
+    InsertResult(table, rank, result);
+    if (!ReplaceFileHead(ScoreFilePath(), TableBytes(table, rank), why)) {
+        Complain("the result is not kept: " + why);
+        return;
+    }
+    gs.newHighScoreRank = rank;
 }
 
 void ShowHighScoreBadge() {
@@ -188,7 +198,10 @@ void ShowHighScoreBadge() {
     gs.highScoreMade = 1;
 }
 
-void ResetHighScores() {
+bool ResetHighScores() {
     // One line of a lone carriage return: three bytes, less than a record.
-    if (!WriteTextFile(ScoreFileName, {"\r"})) Complain("the high scores could not be reset");
+    std::string why;
+    if (WriteTextFile(ScoreFilePath(), {"\r"}, &why)) return true;
+    Complain("the high scores could not be reset: " + why);
+    return false;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 constexpr int ScoreRecordBytes = 46;
@@ -19,9 +20,15 @@ struct ScoreRecord {
     std::string time = std::string(8, ' ');  // hh:mm AM
 
     std::array<std::uint8_t, ScoreRecordBytes> Encode() const;
-    static ScoreRecord Decode(const std::uint8_t* bytes);
+    static ScoreRecord Decode(std::span<const std::uint8_t, ScoreRecordBytes> bytes);
 };
 
+// Where the table is kept.
+std::string ScoreFilePath();
+
+// Ranks the result and writes the table. When the table cannot be written,
+// newHighScoreRank stays 0 and one line on standard error says why.
 void RecordResult();
 void ShowHighScoreBadge();
-void ResetHighScores();
+// False, with one line on standard error, when the file could not be emptied.
+bool ResetHighScores();

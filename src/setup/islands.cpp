@@ -1,6 +1,7 @@
 #include "setup/islands.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,48 +10,32 @@
 #include "core/game_state.h"
 #include "core/image_bank.h"
 #include "platform/machine.h"
+#include "setup/shape_set_check.h"
 
 namespace {
 
 constexpr int TriesBeforeReset = 100;
-
-// One record of a shape set, as it lies at the start of the loaded data.
-struct ShapeRecord {
-    i16 cellCount = 0;
-    i16 width = 0;
-    i16 height = 0;
-    std::array<i16, MaskRows> rowMasks{};
-    i16 picture = 0;  // in 16-bit words from the start of the data
-};
+// A set that passed the check still has to fit on the board; past this many
+// tries on one side it cannot, and is refused rather than tried for ever.
+constexpr long MostTriesPerSide = 1000000;
 
 struct IslandWork {
     std::array<bool, ShapeCount> used{};
     int total = 0;
     int attempts = 0;
+    long tries = 0;
 };
 
-i16 BankWord(int wordIndex) {
-    const std::size_t at = static_cast<std::size_t>(wordIndex) * 2;
-    return static_cast<i16>(gs.ImageBank[at] | gs.ImageBank[at + 1] << 8);
-}
+ShapeRecord BankRecord(int shape) { return ReadShapeRecord(gs.ImageBank, shape); }
 
-ShapeRecord ReadShapeRecord(int shape) {
-    const int first = shape * ShapeRecordWords;
-    ShapeRecord record;
-    record.cellCount = BankWord(first);
-    record.width = BankWord(first + 1);
-    record.height = BankWord(first + 2);
-    for (int k = 0; k < MaskRows; ++k) record.rowMasks[static_cast<std::size_t>(k)] = BankWord(first + 3 + k);
-    record.picture = BankWord(first + 10);
-    return record;
-}
-
-// Same message as at start-up: the file was there, but cannot be used.
-void LoadIntoImageBank(const std::string& name) {
-    switch (LoadBinary(name, gs.ImageBank)) {
-        case LoadResult::Ok: return;
-        case LoadResult::Missing: ShowFatalMessage(FatalMessage::MissingFile, name);
-        case LoadResult::Damaged: ShowFatalMessage(FatalMessage::DamagedFile, name);
+// A shape set that is loaded must also hold together: one that could never
+// fill the budget would leave the placement trying for ever.
+void LoadShapeSet(const std::string& name) {
+    const std::size_t length = LoadRequiredFile(name, gs.ImageBank);
+    const std::string broken = CheckShapeSet(std::span<const std::uint8_t>(gs.ImageBank).first(length));
+    if (!broken.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), broken.c_str());
+        ShowFatalMessage(FatalMessage::DamagedFile, name);
     }
 }
 
@@ -65,36 +50,14 @@ bool BoxIsWater(int side, int col, int row, int width, int height) {
     return true;
 }
 
-// The hexadecimal digits of the mask as written, without leading zeros.
-std::string HexDigits(i16 mask) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::uint16_t value = static_cast<std::uint16_t>(mask);
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value & 0xF]);
-        value = static_cast<std::uint16_t>(value >> 4);
-    } while (value != 0);
-    return text;
-}
-
-int DigitValue(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
-
-// Every digit covers four cells from the box's first column on, its most
-// significant bit leftmost.
-void MarkMaskRow(int side, int firstCol, int row, i16 mask) {
-    if (mask == 0) return;
-    const std::string digits = HexDigits(mask);
-    for (std::size_t d = 0; d < digits.size(); ++d) {
-        const int value = DigitValue(digits[d]);
-        for (int bit = 0; bit < 4; ++bit) {
-            if ((value & (8 >> bit)) == 0) continue;
-            const int col = firstCol + 4 * static_cast<int>(d) + bit;
-            if (InSea(col, row)) gs.grids[side][col][row] = Spent;
-        }
+void MarkMaskRow(int side, int firstCol, int row, int mask) {
+    for (int column : MaskColumns(mask)) {
+        const int col = firstCol + column - 1;
+        if (InSea(col, row)) gs.grids[side][col][row] = Spent;
     }
 }
 
-int BoardLeft(int side) { return side == 1 ? 12 : 344; }
+int BoardLeft(int side) { return side == PlayerSide ? LeftBoardInterior.left : RightBoardInterior.left; }
 
 void DrawIsland(const ShapeRecord& shape) {
     const std::span<const std::uint8_t> picture = ImageAt(2 * shape.picture);
@@ -108,8 +71,8 @@ bool TryOneIsland(int side, IslandWork& work) {
         for (int h = FirstReusableShape; h < ShapeCount; ++h) work.used[static_cast<std::size_t>(h)] = false;
     }
     const int h = RandomBelow(ShapeCount);
-    const ShapeRecord shape = ReadShapeRecord(h);
-    if (work.used[static_cast<std::size_t>(h)] || shape.cellCount + work.total > MostCells) return false;
+    const ShapeRecord shape = BankRecord(h);
+    if (work.used[static_cast<std::size_t>(h)] || shape.cells + work.total > MostCells) return false;
 
     const int col = static_cast<int>((16 - shape.width) * Random() + 1);
     const int row = static_cast<int>((20 - shape.height) * Random() + 1);
@@ -119,18 +82,29 @@ bool TryOneIsland(int side, IslandWork& work) {
     gs.itemX = static_cast<i16>(BoardLeft(side) + 19 * (col - 1));
     gs.itemY = static_cast<i16>(41 + 19 * (row - 1));
     DrawIsland(shape);
-    work.total += shape.cellCount;
-    for (int k = 0; k < MaskRows; ++k) MarkMaskRow(side, col, row + k, shape.rowMasks[static_cast<std::size_t>(k)]);
+    work.total += shape.cells;
+    for (int k = 0; k < MaskRows; ++k) MarkMaskRow(side, col, row + k, shape.masks[static_cast<std::size_t>(k)]);
     return true;
 }
 
 void PlaceSideIslands(int side, const std::string& shapeFile) {
-    LoadIntoImageBank(shapeFile);
-    IslandWork work;
-    while (work.total < LeastCells) TryOneIsland(side, work);
+    LoadShapeSet(shapeFile);
+    if (!PlaceIslandsFromBank(side)) {
+        std::fprintf(stderr, "%s: the islands do not fit on the board\n", shapeFile.c_str());
+        ShowFatalMessage(FatalMessage::DamagedFile, shapeFile);
+    }
 }
 
 }  // namespace
+
+bool PlaceIslandsFromBank(int side) {
+    IslandWork work;
+    while (work.total < LeastCells) {
+        if (++work.tries > MostTriesPerSide) return false;
+        TryOneIsland(side, work);
+    }
+    return true;
+}
 
 void PlaceIslands() {
     const int set = static_cast<int>(Random() * 2 + 1);
@@ -138,7 +112,7 @@ void PlaceIslands() {
     const std::string computerFile = set == 1 ? "DRMVL.SH2" : "DRMVL.SH1";
     for (int side = 1; side <= 2; ++side) {
         gs.side = static_cast<i16>(side);
-        PlaceSideIslands(side, side == 1 ? playerFile : computerFile);
+        PlaceSideIslands(side, side == PlayerSide ? playerFile : computerFile);
     }
-    LoadIntoImageBank("DRMVL.IMG");
+    LoadRequiredFile("DRMVL.IMG", gs.ImageBank);
 }

@@ -13,3 +13,6 @@ constexpr int MostCells = 88;
 constexpr int FirstReusableShape = 5;
 
 void PlaceIslands();
+// One side's islands from the checked shape set at the start of ImageBank;
+// false when they do not fit on the board within a bound on the tries.
+bool PlaceIslandsFromBank(int side);

@@ -110,7 +110,7 @@ void CheckPlacement() {
 void PlaceComputerFleet() {
     gs.originX = 344;
     gs.originY = 41;
-    gs.side = 2;
+    gs.side = ComputerSide;
     for (int k = FirstShip; k <= LastShip; ++k) {
         gs.currentItem = static_cast<i16>(k);
         const i16 vertical = static_cast<i16>(Random() * 2);

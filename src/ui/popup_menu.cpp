@@ -164,10 +164,8 @@ bool ActOnItem(const MenuBox& m, int k) {
     case MarkResetScores: {
         const int yes = AskYesNo(m.left + 15, dialogY);
         ConfineToList(m);
-        if (yes == 1) {
-            ResetHighScores();
-            GreyItem(m, k);
-        }
+        // A reset that failed leaves the item as it was, to be tried again.
+        if (yes == 1 && ResetHighScores()) GreyItem(m, k);
         break;
     }
     case MarkColours:

@@ -128,12 +128,35 @@ TEST_F(EndOfGame, AWonGameEntersTheTableAndPlaysTheFanfare) {
     std::filesystem::current_path(here);
     EXPECT_EQ(gs.newHighScoreRank, 1);
     EXPECT_EQ(gs.highScoreMade, 1);
+    EXPECT_EQ(gs.menuMarks[2], 10) << "the High Scores item in light red";
     EXPECT_EQ(std::filesystem::file_size(folder.File("DRMVL.SCO")), 46u);
     // The fanfare's notes come after the game-over tones: C E E E D, C, E.
     const std::vector<SoundEvent> tones = TonesOnly();
     ASSERT_EQ(tones.size(), 298u + 7u);
     EXPECT_NEAR(tones[298].frequency, 261.63, 0.5);
     EXPECT_NEAR(tones[299].frequency, 329.63, 0.5);
+}
+
+// A table that could not be written claims nothing: no badge, no fanfare and
+// no light-red "High Scores" item.
+TEST_F(EndOfGame, AWonGameWhoseTableCannotBeWrittenClaimsNoHighScore) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.File("DRMVL.SCO"));
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    gs.turn = 1;
+    gs.soundOn = 1;
+    gs.playerName = "Halyard";
+    ChooseNewGameAfterTheGame();
+    testing::internal::CaptureStderr();
+    EndGame();
+    const std::string message = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(gs.newHighScoreRank, 0);
+    EXPECT_EQ(gs.highScoreMade, 0);
+    EXPECT_EQ(gs.menuMarks[2], 0) << "the High Scores item is not drawn in light red";
+    EXPECT_EQ(TonesOnly().size(), 298u) << "the game-over tones and no fanfare";
+    EXPECT_NE(message.find("DRMVL.SCO: the result is not kept"), std::string::npos) << message;
 }
 
 TEST_F(EndOfGame, RevealDrawsEveryShipAndMineInAndMode) {

@@ -2,6 +2,8 @@
 // highlighted row and what ends the screen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
+#include "support/child_process.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
@@ -338,13 +341,41 @@ TEST_F(HighScoreScreen, AKeyPressedWhileTheMenuButtonIsHeldWaitsForTheRelease) {
 }
 
 TEST_F(HighScoreScreen, AFileThatCannotBeOpenedShowsTheEmptyTable) {
-    std::filesystem::create_directory(folder.File("DRMVL.SCO"));
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+        {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare();
+        std::filesystem::remove_all(folder.File("DRMVL.SCO"));
+        c.make(folder.File("DRMVL.SCO"));
+        testing::internal::CaptureStderr();
+        {
+            Watchdog watchdog(20);
+            Show();
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+        EXPECT_EQ(GetPixel(188, 140), 14);
+        EXPECT_EQ(GetPixel(3, 270), 14);  // the foot at 250
+    }
+}
+
+// Where the file may be read but not written, its records are still shown.
+TEST_F(HighScoreScreen, AReadOnlyFileShowsItsRecords) {
+    folder.Write("DRMVL.SCO", FileOfEntries(3));
+    std::filesystem::permissions(folder.File("DRMVL.SCO"), std::filesystem::perms::owner_read);
     testing::internal::CaptureStderr();
     Show();
-    const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
-    EXPECT_EQ(GetPixel(188, 140), 14);
-    EXPECT_EQ(GetPixel(3, 270), 14);  // the foot at 250
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(GetPixel(188, 140), 14) << "no empty-table box";
+    EXPECT_GT(CountInBand(ScreenCopy(), 80 + 3 * 17, 11), 100) << "the third row is drawn";
+    EXPECT_EQ(folder.Read("DRMVL.SCO"), FileOfEntries(3));
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // badge and the reset.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +18,7 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "scores/high_scores.h"
+#include "support/child_process.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -50,7 +56,7 @@ Bytes FileOf(const std::vector<ScoreRecord>& records) {
 std::vector<ScoreRecord> RecordsOf(const Bytes& bytes) {
     std::vector<ScoreRecord> records;
     for (std::size_t at = 0; at + ScoreRecordBytes <= bytes.size(); at += ScoreRecordBytes)
-        records.push_back(ScoreRecord::Decode(bytes.data() + at));
+        records.push_back(ScoreRecord::Decode(std::span<const std::uint8_t, ScoreRecordBytes>(bytes.data() + at, ScoreRecordBytes)));
     return records;
 }
 
@@ -117,7 +123,7 @@ TEST(ScoreRecordBytes, FieldsSitAtTheirOffsetsLittleEndian) {
     EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 38), "07/04/91");
     EXPECT_EQ(std::string(bytes.begin() + 38, bytes.end()), "10:25 PM");
 
-    const ScoreRecord back = ScoreRecord::Decode(bytes.data());
+    const ScoreRecord back = ScoreRecord::Decode(bytes);
     EXPECT_EQ(back.admiral, "Ann                 ");
     EXPECT_EQ(back.shotsFired, 0x1234);
     EXPECT_EQ(back.hits, -2);
@@ -224,10 +230,16 @@ TEST_F(HighScoreFile, DateAndTimeTextsFollowTheClock) {
     };
     const Case cases[] = {
         {0, "07/04/91", "10:00 AM"},
-        {2 * 3600 + 5 * 60, "07/04/91", "12:05 AM"},   // half past noon reads AM
+        {1 * 3600 + 59 * 60, "07/04/91", "11:59 AM"},
+        {2 * 3600, "07/04/91", "12:00 PM"},             // noon
+        {2 * 3600 + 5 * 60, "07/04/91", "12:05 PM"},
+        {2 * 3600 + 59 * 60, "07/04/91", "12:59 PM"},
         {3 * 3600 + 5 * 60, "07/04/91", " 1:05 PM"},
         {13 * 3600 + 59 * 60, "07/04/91", "11:59 PM"},
-        {14 * 3600 + 30 * 60, "07/05/91", " 0:30 AM"},  // half past midnight
+        {14 * 3600, "07/05/91", "12:00 AM"},            // midnight
+        {14 * 3600 + 30 * 60, "07/05/91", "12:30 AM"},
+        {14 * 3600 + 59 * 60, "07/05/91", "12:59 AM"},
+        {15 * 3600 + 5 * 60, "07/05/91", " 1:05 AM"},
         {23 * 3600 + 5 * 60, "07/05/91", " 9:05 AM"},
         {(178 * 24) * 3600.0, "12/29/91", "10:00 AM"},
         {(181 * 24) * 3600.0, "01/01/92", "10:00 AM"},
@@ -263,23 +275,42 @@ TEST_F(HighScoreFile, TheNameIsCutOrPaddedToTwentyCharacters) {
         Record({30, 9, 30, 1});
         ASSERT_EQ(gs.newHighScoreRank, 2);
         const Bytes bytes = File();
-        if (c.name.empty()) {
-            // A name of spaces stops the writing before its slot.
-            EXPECT_EQ(bytes, FileOf(OldEntries({{10, 8, 80, 1}})));
-            continue;
-        }
         ASSERT_EQ(bytes.size(), 92u);
         EXPECT_EQ(std::string(bytes.begin() + 46, bytes.begin() + 66), c.stored);
     }
 }
 
-TEST_F(HighScoreFile, ANameOfSpacesLeavesItsSlotAndAllBelowAsTheFileHadThem) {
-    const std::vector<ScoreRecord> old = OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}, {30, 9, 30, 1}});
-    folder.Write("DRMVL.SCO", FileOf(old));
-    gs.playerName = "     ";
-    Record({15, 9, 60, 1});
-    EXPECT_EQ(gs.newHighScoreRank, 2);
-    EXPECT_EQ(File(), FileOf(old));  // not moved down, and no record added
+// A result is kept whatever the name: a slot counts as filled by its shots.
+TEST_F(HighScoreFile, ANameOfSpacesIsWrittenLikeAnyOther) {
+    struct Case {
+        const char* what;
+        std::vector<Result> table;
+        int rank;
+    };
+    const Case cases[] = {
+        {"no earlier records", {}, 1},
+        {"above earlier records", {{10, 8, 80, 1}, {20, 9, 45, 1}, {30, 9, 30, 1}}, 2},
+        {"below earlier records", {{10, 8, 80, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder.File("DRMVL.SCO"));
+        const std::vector<ScoreRecord> old = OldEntries(c.table);
+        if (!old.empty()) folder.Write("DRMVL.SCO", FileOf(old));
+        gs.playerName = "     ";
+        Record({15, 9, 60, 1});
+        EXPECT_EQ(gs.newHighScoreRank, c.rank);
+        const std::vector<ScoreRecord> after = RecordsOf(File());
+        ASSERT_EQ(after.size(), old.size() + 1);
+        for (std::size_t slot = 1; slot <= after.size(); ++slot) {
+            const int rank = c.rank;
+            const std::string expected = static_cast<int>(slot) == rank ? std::string(20, ' ')
+                                         : static_cast<int>(slot) < rank ? old[slot - 1].admiral
+                                                                         : old[slot - 2].admiral;
+            EXPECT_EQ(after[slot - 1].admiral, expected) << "slot " << slot;
+        }
+        EXPECT_EQ(after[static_cast<std::size_t>(c.rank - 1)].shotsFired, 15);
+    }
 }
 
 TEST_F(HighScoreFile, OnlyTheFirstTwentyRecordsAreRankedAndTheRestStay) {
@@ -287,7 +318,8 @@ TEST_F(HighScoreFile, OnlyTheFirstTwentyRecordsAreRankedAndTheRestStay) {
     results.push_back({1, 1, 100, 9});  // record 21 would beat them all
     results.push_back({2, 2, 100, 9});
     const std::vector<ScoreRecord> old = OldEntries(results);
-    const Bytes before = FileOf(old);
+    Bytes before = FileOf(old);
+    before.insert(before.end(), {'t', 'a', 'i', 'l'});  // and a fragment behind them
     folder.Write("DRMVL.SCO", before);
 
     Record({11, 10, 90, 1});
@@ -337,26 +369,6 @@ TEST_F(HighScoreFile, ResetLeavesThreeBytesAndTheNextWinMakesOneRecord) {
     const Bytes after = File();
     ASSERT_EQ(after.size(), 46u);
     EXPECT_EQ(RecordsOf(after)[0].shotsFired, 90);
-}
-
-TEST_F(HighScoreFile, AFileThatCannotBeOpenedIsAnEmptyTableAndNothingIsWritten) {
-    // A folder in the file's place: it can be neither opened nor created.
-    std::filesystem::create_directory(folder.File("DRMVL.SCO"));
-    testing::internal::CaptureStderr();
-    Record({45, 20, 44, 3});
-    const std::string recordMessage = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gs.newHighScoreRank, 1);
-    EXPECT_TRUE(std::filesystem::is_directory(folder.File("DRMVL.SCO")));
-    EXPECT_EQ(std::count(recordMessage.begin(), recordMessage.end(), '\n'), 1);
-
-    testing::internal::CaptureStderr();
-    {
-        InDirectory here(folder.Path());
-        ResetHighScores();
-    }
-    const std::string resetMessage = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(resetMessage.begin(), resetMessage.end(), '\n'), 1);
-    EXPECT_TRUE(std::filesystem::is_directory(folder.File("DRMVL.SCO")));
 }
 
 // ---- The badge --------------------------------------------------------------
@@ -424,6 +436,238 @@ TEST_F(HighScoreFile, TheBadgeIsShownOnlyForARankInTheTable) {
         const Bounds shadow = BoundsOfColour(1, 409, 455, 508, 479);
         EXPECT_GE(shadow.y1, 458);
         EXPECT_GT(shadow.x2, red.x2);
+    }
+}
+
+// ---- When the file cannot take the table ---------------------------------------
+
+// What lies at a path: its kind, and its bytes when it is a regular file.
+std::string Snapshot(const std::string& path) {
+    const auto status = std::filesystem::symlink_status(path);
+    if (!std::filesystem::exists(status)) return "nothing";
+    if (std::filesystem::is_symlink(status)) return "link to " + std::filesystem::read_symlink(path).string();
+    if (!std::filesystem::is_regular_file(status)) return "kind " + std::to_string(static_cast<int>(status.type()));
+    std::ifstream in(path, std::ios::binary);
+    return "file " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int EntriesIn(const std::string& folder) {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+void EmptyFolder(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+}
+
+TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
+    const Bytes records = FileOf(OldEntries({{30, 9, 30, 1}}));
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a read-only file",
+         [&](const std::string& path) {
+             folder.Write("DRMVL.SCO", records);
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+         }},
+        {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO in its place", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+        {"a device in its place", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder(folder.Path());
+        const std::string path = folder.File("DRMVL.SCO");
+        c.make(path);
+        const std::string before = Snapshot(path);
+        testing::internal::CaptureStderr();
+        {
+            Watchdog watchdog(20);
+            Record({15, 9, 60, 1});
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gs.newHighScoreRank, 0);
+        ShowHighScoreBadge();
+        EXPECT_EQ(gs.highScoreMade, 0) << "no badge and so no fanfare";
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find("DRMVL.SCO"), std::string::npos) << message;
+        EXPECT_EQ(Snapshot(path), before);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1) << "no file left behind";
+    }
+}
+
+// The new table is written beside the old one; a write that fails part-way
+// (here the file-size limit, as a full disk would) must not touch the old.
+TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldTableByteForByte) {
+    Bytes before = FileOf(OldEntries(TwentyEntries()));
+    before.resize(before.size() + 100, 'z');  // 1,020 bytes: a head of 920 and a tail
+    SetFinalFigures({11, 10, 90, 1});
+    for (const rlim_t limit : {0, 1, 46, 500, 919, 920, 1019}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        EmptyFolder(folder.Path());
+        folder.Write("DRMVL.SCO", before);
+        const ChildEnd end = RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+            const rlimit size{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+            if (!std::freopen("/dev/null", "w", stderr)) return 99;
+            InDirectory here(folder.Path());
+            RecordResult();
+            return static_cast<int>(gs.newHighScoreRank);
+        });
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.status, 0) << "no rank for a table that was not written";
+        EXPECT_EQ(File(), before);
+        EXPECT_EQ(EntriesIn(folder.Path()), 1) << "the unfinished copy is removed";
+    }
+}
+
+// A program killed at any moment of the write leaves the old table or the new.
+TEST_F(HighScoreFile, AWriterStoppedAfterAnyNumberOfBytesLeavesTheOldTableOrTheNew) {
+    Bytes before = FileOf(OldEntries(TwentyEntries()));
+    before.resize(before.size() + 100, 'z');
+    folder.Write("DRMVL.SCO", before);
+    Record({11, 10, 90, 1});
+    ASSERT_EQ(gs.newHighScoreRank, 2);
+    const Bytes after = File();
+    ASSERT_EQ(after.size(), before.size());
+
+    int killed = 0;
+    for (rlim_t limit = 0; limit <= 1040; limit += 13) {
+        SCOPED_TRACE(testing::Message() << "stopped at " << limit << " bytes");
+        EmptyFolder(folder.Path());
+        folder.Write("DRMVL.SCO", before);
+        const ChildEnd end = RunInChild([&] {
+            const rlimit size{limit, limit};  // the writer is killed when it passes the limit
+            setrlimit(RLIMIT_FSIZE, &size);
+            InDirectory here(folder.Path());
+            RecordResult();
+            return 0;
+        });
+        const Bytes now = File();
+        EXPECT_TRUE(now == before || now == after);
+        if (end.signal == SIGXFSZ) {
+            ++killed;
+            EXPECT_EQ(now, before);
+        } else {
+            EXPECT_EQ(now, after);
+        }
+    }
+    EXPECT_GT(killed, 10);
+}
+
+// Tests run as root here: the folder's refusal binds only an unprivileged user.
+TEST_F(HighScoreFile, WhereTheFolderRefusesANewFileTheFileIsWrittenInPlace) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    const std::string path = folder.File("DRMVL.SCO");
+    const std::vector<ScoreRecord> old = OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}});
+    Bytes before = FileOf(old);
+    before.resize(before.size() + 10, 'z');
+    folder.Write("DRMVL.SCO", before);
+    ASSERT_EQ(chown(path.c_str(), UnprivilegedUser(), static_cast<gid_t>(-1)), 0);
+    chmod(path.c_str(), 0644);
+    chmod(folder.Path().c_str(), 0555);
+    SetFinalFigures({15, 9, 60, 1});
+    const auto recordUnprivileged = [&] {
+        return RunInChild([&] {
+            if (!DropPrivileges()) return 99;
+            if (!std::freopen("/dev/null", "w", stderr)) return 98;
+            InDirectory here(folder.Path());
+            RecordResult();
+            return static_cast<int>(gs.newHighScoreRank);
+        });
+    };
+
+    const ChildEnd inPlace = recordUnprivileged();
+    EXPECT_EQ(inPlace.status, 2);
+    const std::vector<ScoreRecord> records = RecordsOf(File());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].admiral, old[0].admiral);
+    EXPECT_EQ(records[1].admiral, "Winner              ");
+    EXPECT_EQ(records[2].admiral, old[1].admiral);
+    EXPECT_EQ(File().size(), 3u * 46) << "the fragment behind the records is written over";
+
+    chmod(folder.Path().c_str(), 0755);
+    std::filesystem::remove(path);
+    chmod(folder.Path().c_str(), 0555);
+    const ChildEnd noFile = recordUnprivileged();
+    EXPECT_EQ(noFile.status, 0) << "no file, and none can be made";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    chmod(folder.Path().c_str(), 0755);
+}
+
+Bytes ReadPart(const std::string& path, std::uint64_t at, std::size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    Bytes bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// A count of records past 2^31 must not wrap round (and so lose the table):
+// only the first twenty take part, and the rest of the file stays.
+TEST_F(HighScoreFile, AFileOfMoreThanTwoToThe31RecordsIsRankedOnItsFirstTwenty) {
+    const std::vector<ScoreRecord> old = OldEntries(TwentyEntries());
+    folder.Write("DRMVL.SCO", FileOf(old));
+    const std::string path = folder.File("DRMVL.SCO");
+    const std::uint64_t size = ((std::uint64_t{1} << 31) + 3) * 46 + 5;
+    std::filesystem::resize_file(path, size);  // sparse: the rest reads as zeros
+    {
+        std::fstream end(path, std::ios::in | std::ios::out | std::ios::binary);
+        end.seekp(static_cast<std::streamoff>(size - 5));
+        end.write("tail!", 5);
+    }
+
+    Record({11, 10, 90, 1});
+    EXPECT_EQ(gs.newHighScoreRank, 2);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    const std::vector<ScoreRecord> head = RecordsOf(ReadPart(path, 0, 20 * 46));
+    ASSERT_EQ(head.size(), 20u);
+    EXPECT_EQ(head[0].admiral, old[0].admiral);
+    EXPECT_EQ(head[1].admiral, "Winner              ");
+    EXPECT_EQ(head[19].admiral, old[18].admiral);
+    EXPECT_EQ(ReadPart(path, 20 * 46, 46), Bytes(46, 0));
+    EXPECT_EQ(ReadPart(path, size - 51, 51), [] {
+        Bytes b(46, 0);
+        b.insert(b.end(), {'t', 'a', 'i', 'l', '!'});
+        return b;
+    }());
+}
+
+TEST_F(HighScoreFile, AResetThatCannotEmptyTheFileSaysSo) {
+    const Bytes records = FileOf(OldEntries({{30, 9, 30, 1}}));
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a read-only file",
+         [&](const std::string& path) {
+             folder.Write("DRMVL.SCO", records);
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+         }},
+        {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO in its place", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder(folder.Path());
+        const std::string path = folder.File("DRMVL.SCO");
+        c.make(path);
+        const std::string before = Snapshot(path);
+        testing::internal::CaptureStderr();
+        bool reset = true;
+        {
+            Watchdog watchdog(20);
+            InDirectory here(folder.Path());
+            reset = ResetHighScores();
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(reset);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(Snapshot(path), before);
     }
 }
 

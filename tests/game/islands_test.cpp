@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "setup/islands.h"
+#include "setup/shape_set_check.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -149,7 +151,15 @@ std::vector<std::uint8_t> Picture(int widthCells, int heightCells, int colour, i
     return image;
 }
 
-std::vector<std::uint8_t> ShapeSetFile(int marker) {
+std::vector<std::uint8_t> Wrapped(const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> file(7 + data.size());
+    file[0] = 0xFD;
+    PutWord(file, 5, static_cast<int>(data.size()));
+    std::copy(data.begin(), data.end(), file.begin() + 7);
+    return file;
+}
+
+std::vector<std::uint8_t> ShapeSetData(int marker) {
     std::vector<std::uint8_t> data(330, 0);
     for (int shape = 0; shape < 15; ++shape) {
         const int k = GeometryOfShape(shape);
@@ -165,12 +175,10 @@ std::vector<std::uint8_t> ShapeSetFile(int marker) {
         data.insert(data.end(), picture.begin(), picture.end());
         if (data.size() % 2) data.push_back(0);
     }
-    std::vector<std::uint8_t> file(7 + data.size());
-    file[0] = 0xFD;
-    PutWord(file, 5, static_cast<int>(data.size()));
-    std::copy(data.begin(), data.end(), file.begin() + 7);
-    return file;
+    return data;
 }
+
+std::vector<std::uint8_t> ShapeSetFile(int marker) { return Wrapped(ShapeSetData(marker)); }
 
 constexpr int MarkerOfSh1 = 15;
 constexpr int MarkerOfSh2 = 14;
@@ -397,6 +405,90 @@ TEST_F(OwnShapeSets, DamagedShapeSetStopsWithItsMessage) {
             Run(1);
         },
         ::testing::ExitedWithCode(1), "Required file DRMVL.SH[12] is damaged");
+}
+
+// ---- Damaged shape sets ----------------------------------------------------------
+
+// Word `word` of shape record `shape`.
+std::size_t RecordWord(int shape, int word) { return static_cast<std::size_t>(shape * 22 + word * 2); }
+
+// Every shape of the set the same geometry, all sharing one picture.
+std::vector<std::uint8_t> UniformSet(const Geometry& g) {
+    std::vector<std::uint8_t> data(330, 0);
+    const int height = static_cast<int>(g.rows.size());
+    for (int shape = 0; shape < 15; ++shape) {
+        PutWord(data, RecordWord(shape, 0), CellsOf(g));
+        PutWord(data, RecordWord(shape, 1), g.width);
+        PutWord(data, RecordWord(shape, 2), height);
+        for (std::size_t r = 0; r < g.rows.size(); ++r) PutWord(data, RecordWord(shape, 3 + static_cast<int>(r)), g.rows[r].first);
+        PutWord(data, RecordWord(shape, 10), 165);
+    }
+    const std::vector<std::uint8_t> picture = Picture(g.width, height, 3, 15);
+    data.insert(data.end(), picture.begin(), picture.end());
+    return data;
+}
+
+TEST(ShapeSetCheck, EveryRuleRefusesItsDamage) {
+    const std::vector<std::uint8_t> good = ShapeSetData(MarkerOfSh1);
+    ASSERT_EQ(CheckShapeSet(good), "");
+    const int pictureOfShape6 = good[RecordWord(6, 10)] | good[RecordWord(6, 10) + 1] << 8;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a cell count that does not match the masks", [](auto& d) { PutWord(d, RecordWord(3, 0), 9); }, "shape 3: cell count differs"},
+        {"a cell count of 0", [](auto& d) { PutWord(d, RecordWord(5, 0), 0); }, "shape 5: cell count 0 is not 1 to 88"},
+        {"a negative cell count", [](auto& d) { PutWord(d, RecordWord(5, 0), -1); }, "shape 5: cell count -1"},
+        {"a cell count above 88", [](auto& d) { PutWord(d, RecordWord(0, 0), 89); }, "shape 0: cell count 89"},
+        {"a width of 0", [](auto& d) { PutWord(d, RecordWord(5, 1), 0); }, "shape 5: width 0 is not 1 to 15"},
+        {"a width of 16", [](auto& d) { PutWord(d, RecordWord(2, 1), 16); }, "shape 2: width 16"},
+        {"a height of 0", [](auto& d) { PutWord(d, RecordWord(5, 2), 0); }, "shape 5: height 0 is not 1 to 7"},
+        {"a height of 8", [](auto& d) { PutWord(d, RecordWord(1, 2), 8); }, "shape 1: height 8"},
+        {"a mask below the box", [](auto& d) { PutWord(d, RecordWord(5, 4), 8); }, "shape 5: mask below the box"},
+        {"a mask outside the box", [](auto& d) { PutWord(d, RecordWord(6, 3), 14); }, "shape 6: mask outside the box"},
+        {"a length that leaves the records short", [](auto& d) { d.resize(329); }, "the 15 shape records short"},
+        {"a picture beyond the data", [](auto& d) { PutWord(d, RecordWord(4, 10), 0x7FFF); }, "shape 4: picture offset points outside"},
+        {"a negative picture offset", [](auto& d) { PutWord(d, RecordWord(4, 10), -2); }, "shape 4: picture offset points outside"},
+        {"a picture cut short by the length", [](auto& d) { d.resize(d.size() - 1); }, "shape 14: picture runs past the end"},
+        {"a picture of another size", [&](auto& d) { PutWord(d, RecordWord(5, 10), pictureOfShape6); }, "shape 5: picture is not the box's size"},
+        {"no draws can land in 85 to 88",
+         [](auto& d) { d = UniformSet({3, {{14, "XXX"}, {14, "XXX"}}}); },
+         "the budget of 85 to 88 cells is not always reachable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> data = good;
+        c.damage(data);
+        const std::string reason = CheckShapeSet(data);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+
+// The game refuses a damaged set when it loads it for the islands, with the
+// damaged-file message, instead of trying to fill the budget for ever.
+TEST_F(OwnShapeSets, ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage) {
+    const std::vector<std::uint8_t> file = Wrapped(UniformSet({3, {{14, "XXX"}, {14, "XXX"}}}));
+    folder_.Write("DRMVL.SH1", file);
+    folder_.Write("DRMVL.SH2", file);
+    EXPECT_EXIT(
+        {
+            AllowExit();
+            Run(1);
+        },
+        ::testing::ExitedWithCode(1), "DRMVL.SH[12]: the budget.*\nRequired file DRMVL.SH[12] is damaged");
+}
+
+// A set within every rule whose islands still cannot find room on the board:
+// the bound on the tries ends the placement.
+TEST_F(RealIslands, IslandsThatNeverFitEndAfterABoundedNumberOfTries) {
+    std::vector<std::uint8_t> data = UniformSet({15, {{8, "X"}, {0, ""}, {0, ""}, {0, ""}, {0, ""}, {0, ""}, {8, "X"}}});
+    ASSERT_EQ(CheckShapeSet(data), "") << "every rule holds";
+    std::copy(data.begin(), data.end(), gs.ImageBank.begin());
+    SeedRandom(1);
+    EXPECT_FALSE(PlaceIslandsFromBank(1));
+    EXPECT_LT(SpentInSea(1), 85);
 }
 
 }  // namespace

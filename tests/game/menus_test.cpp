@@ -13,6 +13,7 @@
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
+#include "ui/menu_actions.h"
 #include "ui/menus.h"
 #include "core/mouse.h"
 
@@ -341,6 +342,19 @@ TEST_F(Menus, HighScoresPageThenTheMenuAgain) {
         EXPECT_EQ(gs.restartRequested, 0);
         EXPECT_EQ(TheMouse().ShowCounter(), 0) << "the pointer is shown again";
     }
+}
+
+// A menu item whose action the game never installed stops the program
+// instead of quietly doing nothing.
+TEST_F(Menus, AnActionNobodyInstalledStopsTheProgram) {
+    const Place at = MainMenuAt(MenuMoment::Battle);
+    EXPECT_DEATH(
+        {
+            InstallMenuActions(MenuActions{});
+            HeadlessSetScript(ClickItem(at, 2));
+            RunMainMenu(MenuMoment::Battle);
+        },
+        "before the game installed its menu actions");
 }
 
 }  // namespace

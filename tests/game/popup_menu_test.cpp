@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -345,6 +346,27 @@ TEST_F(Popup, ConfirmedResetGreysTheItemAndThenOnlyBeeps) {
     EXPECT_EQ(CountIn(png, 14, Left + 6, y - 2, Right - 6, y + 16), 0);
     EXPECT_GT(CountIn(png, 7, Left + 6, y - 2, Right - 6, y + 16), 20);
     EXPECT_GT(CountIn(png, 14, Left + 6, ItemLine(2) - 2, Right - 6, ItemLine(2) + 16), 20) << "others stay yellow";
+}
+
+// A reset that could not empty the file leaves the item to be tried again.
+TEST_F(Popup, AFailedResetLeavesTheItemAsItWas) {
+    InDirectory here(folder_.Path());
+    const std::vector<std::uint8_t> records(46, 'A');
+    folder_.Write("DRMVL.SCO", records);
+    std::filesystem::permissions(folder_.File("DRMVL.SCO"), std::filesystem::perms::owner_read);
+    SetMenu("Main Menu", {{"Reset High Scores", 5}, {"Continue", 0}});
+    const int boxX = Left + 15, boxY = Top + 26;
+    HeadlessSetScript(ClickItem(1) + Click(boxX + 30, boxY + 50) + ShotCommand("after.png") + ClickItem(2));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PopupMenu(2, Width, Left, Top), 2);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gs.menuMarks[1], 5);
+    EXPECT_EQ(folder_.Read("DRMVL.SCO"), records);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    const DecodedPng png = Shot("after.png");
+    ASSERT_TRUE(png.ok);
+    const int y = ItemLine(1);
+    EXPECT_GT(CountIn(png, 14, Left + 6, y - 2, Right - 6, y + 16), 20) << "still yellow, not grey";
 }
 
 TEST_F(Popup, ResetAnsweredNoChangesNothingAndAsksAgain) {

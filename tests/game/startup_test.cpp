@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/game_state.h"
 #include "core/fatal_message.h"
@@ -34,9 +36,9 @@ struct RunResult {
 
 // Runs the game headless in `folder` with no script and returns its status
 // and standard error.
-RunResult RunGame(const fs::path& folder, const std::string& extra = "") {
+RunResult RunGame(const fs::path& folder, const std::string& extra = "", const std::string& prefix = "") {
     const fs::path errors = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && '" DRMVL_BINARY "' --headless --seed 1 --script /dev/null --data . " + extra +
+    const std::string command = "cd '" + folder.string() + "' && timeout 60 " + prefix + " '" DRMVL_BINARY "' --headless --seed 1 --script /dev/null --data . " + extra +
                                 " 2> '" + errors.string() + "' > /dev/null < /dev/null";
     const int raw = std::system(command.c_str());
     RunResult result;
@@ -108,6 +110,38 @@ TEST_F(DataFolder, ADamagedFileStopsTheStartWithItsName) {
     EXPECT_EQ(f.errors, "Required file DRMVL.FNT is damaged.\n");
 }
 
+// Not a regular file: refused like a damaged one, and never waited on.
+TEST_F(DataFolder, AFolderOrAFifoInADataFilesPlaceIsDamaged) {
+    CopyAll();
+    fs::remove(folder_ / "DRMVL.FNT");
+    ASSERT_EQ(mkfifo((folder_ / "DRMVL.FNT").c_str(), 0666), 0);
+    const RunResult fifo = RunGame(folder_);
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_EQ(fifo.errors, "Required file DRMVL.FNT is damaged.\n");
+
+    fs::remove(folder_ / "DRMVL.IMG");
+    fs::create_directory(folder_ / "DRMVL.IMG");
+    const RunResult folder = RunGame(folder_);
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.errors, "Required file DRMVL.IMG is damaged.\n");
+}
+
+// Unreadable is not damaged. Root reads whatever the permission bits say, so
+// the game runs as an unprivileged user here.
+TEST_F(DataFolder, AFileThatCannotBeReadGivesItsNameAndTheReason) {
+    const bool root = geteuid() == 0;
+    const std::string unprivileged = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (root && std::system((unprivileged + " test -x '" DRMVL_BINARY "'").c_str()) != 0)
+        GTEST_SKIP() << "cannot run the game as an unprivileged user";
+    CopyAll();
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder_ / "DRMVL.IMG", fs::perms::none);
+    const RunResult r = RunGame(folder_, "", root ? unprivileged : "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "Required file DRMVL.IMG cannot be read:\nPermission denied.\n");
+}
+
 TEST_F(DataFolder, NoAdapterAndNoMouseGiveTheirMessages) {
     CopyAll();
     const RunResult vga = RunGame(folder_, "--no-vga");
@@ -154,6 +188,24 @@ TEST(FatalMessage, MissingFileBoxShadowAndHighlightedName) {
     EXPECT_EQ(TextScreen::At(4, 46).attribute, 0x47);
     EXPECT_EQ(TextScreen::CursorRow(), 10);
     EXPECT_EQ(TextScreen::CursorColumn(), 1);
+}
+
+TEST(FatalMessage, UnreadableFileNamesTheFileAndGivesTheReasonBelow) {
+    NewMachine();
+    DrawFatalMessage(FatalMessage::UnreadableFile, "DRMVL.IMG", "Permission denied");
+    const auto block = static_cast<std::uint8_t>(219);
+    // Two lines: shadow rows 2..7 and box rows 3..6, as for the mouse message.
+    EXPECT_EQ(TextScreen::At(7, 18).character, block);
+    EXPECT_EQ(TextScreen::At(8, 18).character, ' ');
+    EXPECT_EQ(TextScreen::At(6, 20).attribute & 0x0F, 4);
+    // "Required file DRMVL.IMG cannot be read:" is 39 long: 0.5 -> 0 blanks in.
+    EXPECT_EQ(TextRow(4, 20, 39), "Required file DRMVL.IMG cannot be read:");
+    EXPECT_EQ(TextScreen::At(4, 34).attribute, 0x4F);  // the name in white
+    EXPECT_EQ(TextScreen::At(4, 43).attribute, 0x47);
+    // "Permission denied." is 18 long: 11 blanks in, and not highlighted.
+    EXPECT_EQ(TextRow(5, 31, 18), "Permission denied.");
+    EXPECT_EQ(TextScreen::At(5, 45).attribute, 0x47);
+    EXPECT_EQ(TextScreen::CursorRow(), 11);
 }
 
 TEST(FatalMessage, NoVgaLinesAreCentredInTheWideBox) {

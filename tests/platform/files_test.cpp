@@ -1,12 +1,17 @@
 // Loadable data files, the data folder, record files and text files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <filesystem>
 #include <vector>
 
 #include "platform/pc/files.h"
 #include "platform/options.h"
+#include "support/child_process.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -87,6 +92,51 @@ TEST_F(LoadBinaryTest, DamagedOrMissingFilesLeaveTheDestinationUntouched) {
     EXPECT_EQ(destination, Bytes(10, 0x77));
 }
 
+// A folder, a FIFO or a device in a data file's place is refused like a
+// damaged file, without being read (a FIFO would wait for a writer for ever).
+TEST_F(LoadBinaryTest, AnythingButARegularFileIsDamagedAndNotRead) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+        {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.File("DRMVL.IMG"));
+        c.make(folder.File("DRMVL.IMG"));
+        Bytes destination(400, 0x55);
+        LoadDetails details;
+        {
+            Watchdog watchdog(20);
+            EXPECT_EQ(LoadBinary("DRMVL.IMG", destination, details), LoadResult::Damaged);
+        }
+        EXPECT_EQ(destination, Bytes(400, 0x55));
+    }
+}
+
+// Unreadable is not damaged: the system's reason comes back. Permission bits
+// do not stop root, so the read is made by an unprivileged child.
+TEST_F(LoadBinaryTest, AFileThatMayNotBeReadIsUnreadableWithTheReason) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    folder.Write("DRMVL.FNT", Loadable(3, {1, 2, 3}));
+    chmod(folder.File("DRMVL.FNT").c_str(), 0);
+    chmod(folder.Path().c_str(), 0755);
+    const ChildEnd end = RunInChild([] {
+        if (!DropPrivileges()) return 99;
+        Bytes destination(10, 0);
+        LoadDetails details;
+        const LoadResult result = LoadBinary("DRMVL.FNT", destination, details);
+        if (result != LoadResult::Unreadable) return 1;
+        if (details.reason != std::strerror(EACCES)) return 2;
+        return destination == Bytes(10, 0) ? 0 : 3;
+    });
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+}
+
 TEST_F(LoadBinaryTest, OnlyTheDataFolderIsSearched) {
     TempFolder elsewhere;
     elsewhere.Write("DRMVL.IMG", Loadable(1, {5}));
@@ -164,6 +214,110 @@ TEST_F(CurrentDirectoryTest, RecordFileCreatesCountsReadsAndWritesRecords) {
     ASSERT_TRUE(again.Write(2, first));
     ASSERT_TRUE(again.Read(2, record));
     EXPECT_EQ(record, first);
+}
+
+Bytes SecondRecord() {
+    const Bytes both = Counting(92);
+    return Bytes(both.begin() + 46, both.end());
+}
+
+// One owner for the open file: a moved-from file no longer closes it.
+TEST_F(CurrentDirectoryTest, ARecordFileMovesButDoesNotCopy) {
+    static_assert(!std::is_copy_constructible_v<RecordFile> && !std::is_copy_assignable_v<RecordFile>);
+    static_assert(std::is_nothrow_move_constructible_v<RecordFile> && std::is_nothrow_move_assignable_v<RecordFile>);
+    folder.Write("DRMVL.SCO", Counting(92));
+    RecordFile first;
+    ASSERT_TRUE(first.Open("DRMVL.SCO", 46));
+    RecordFile second(std::move(first));
+    Bytes record(46);
+    EXPECT_FALSE(first.Read(1, record));
+    first.Close();  // closes nothing: the handle went with the move
+    ASSERT_TRUE(second.Read(2, record));
+    EXPECT_EQ(record, SecondRecord());
+    RecordFile third;
+    third = std::move(second);
+    EXPECT_EQ(third.RecordCount(), 2);
+    EXPECT_TRUE(third.Read(1, record));
+}
+
+// A file that may be read but not written opens for reading alone.
+TEST_F(CurrentDirectoryTest, AReadOnlyRecordFileOpensForReading) {
+    folder.Write("DRMVL.SCO", Counting(92));
+    chmod("DRMVL.SCO", 0444);
+    const auto readOnly = [] {
+        RecordFile file;
+        Bytes record(46);
+        if (!file.Open("DRMVL.SCO", 46)) return 1;
+        if (file.Writable() || file.RecordCount() != 2 || !file.Read(2, record)) return 2;
+        if (record != SecondRecord()) return 3;
+        return file.Write(1, record) ? 4 : 0;
+    };
+    EXPECT_EQ(readOnly(), 0) << "a file without write permission";
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    chmod("DRMVL.SCO", 0644);  // writable by its owner alone
+    chmod(folder.Path().c_str(), 0755);
+    const ChildEnd end = RunInChild([&] { return DropPrivileges() ? readOnly() : 99; });
+    EXPECT_EQ(end.status, 0) << "a file the system lets us read but not write";
+    EXPECT_EQ(folder.Read("DRMVL.SCO"), Counting(92));
+}
+
+TEST_F(CurrentDirectoryTest, AnythingButARegularFileIsRefusedUnopened) {
+    const struct {
+        const char* what;
+        void (*make)(const char* path);
+    } cases[] = {
+        {"a folder", [](const char* path) { std::filesystem::create_directory(path); }},
+        {"a FIFO", [](const char* path) { ASSERT_EQ(mkfifo(path, 0666), 0); }},
+        {"a device", [](const char* path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("DRMVL.SCO");
+        c.make("DRMVL.SCO");
+        Watchdog watchdog(20);
+        RecordFile file;
+        EXPECT_FALSE(file.Open("DRMVL.SCO", 46));
+        EXPECT_EQ(file.Error(), "not a regular file");
+        std::string why;
+        EXPECT_FALSE(ReplaceFileHead("DRMVL.SCO", Counting(46), why));
+        EXPECT_EQ(why, "not a regular file");
+        EXPECT_FALSE(WriteTextFile("DRMVL.SCO", {"\r"}, &why));
+    }
+}
+
+// The head is put in place, the bytes behind it stay, the file never shrinks,
+// and a link keeps pointing at the table.
+TEST_F(CurrentDirectoryTest, ReplaceFileHeadKeepsTheTailAndTheLink) {
+    struct Case {
+        const char* what;
+        Bytes before, head, after;
+    };
+    const Case cases[] = {
+        {"no file", {}, {1, 2, 3}, {1, 2, 3}},
+        {"a longer file", {9, 9, 9, 9, 9}, {1, 2}, {1, 2, 9, 9, 9}},
+        {"a shorter file", {9}, {1, 2, 3}, {1, 2, 3}},
+        {"an empty head", {9, 8}, {}, {9, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("DRMVL.SCO");
+        if (!c.before.empty() || std::string(c.what) != "no file") folder.Write("DRMVL.SCO", c.before);
+        std::string why;
+        ASSERT_TRUE(ReplaceFileHead("DRMVL.SCO", c.head, why)) << why;
+        EXPECT_EQ(folder.Read("DRMVL.SCO"), c.after);
+    }
+    std::filesystem::create_directory("elsewhere");
+    folder.Write("elsewhere/table", {9, 9, 9});
+    chmod("elsewhere/table", 0640);
+    std::filesystem::remove("DRMVL.SCO");
+    std::filesystem::create_symlink("elsewhere/table", "DRMVL.SCO");
+    std::string why;
+    ASSERT_TRUE(ReplaceFileHead("DRMVL.SCO", Bytes{1}, why)) << why;
+    EXPECT_TRUE(std::filesystem::is_symlink("DRMVL.SCO"));
+    EXPECT_EQ(folder.Read("elsewhere/table"), (Bytes{1, 9, 9}));
+    struct stat st {};
+    stat("elsewhere/table", &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the permissions stay";
 }
 
 TEST_F(CurrentDirectoryTest, TextFileLinesEndInCarriageReturnLineFeed) {

@@ -14,6 +14,7 @@
 #include "core/game_state.h"
 #include "core/image_bank.h"
 #include "setup/islands.h"
+#include "setup/shape_set_check.h"
 #include "text/text.h"
 
 namespace artc {
@@ -160,32 +161,17 @@ constexpr std::array<BankSlot, 25> BankIndex = {{
 
 // ---- Island shape sets -----------------------------------------------------
 
-using ::MaskRows;
+// The records and their rules are the game's own.
 using ::ShapeCount;
 using ::ShapeRecordWords;
-constexpr int ShapeRecordsBytes = ShapeCount * ShapeRecordWords * 2;  // 330
-constexpr int BudgetLow = LeastCells;
-constexpr int BudgetHigh = MostCells;
-constexpr int FirstSmallShape = FirstReusableShape;  // shapes 5..14 are offered again every 101 tries
-
-struct ShapeRecord {
-    int cells = 0;
-    int width = 0;
-    int height = 0;
-    std::array<int, MaskRows> masks{};
-    int picture = 0;  // in 16-bit words from the start of the data
-};
-
-inline ShapeRecord ReadShapeRecord(const Bytes& data, int shape) {
-    ShapeRecord r;
-    std::size_t at = static_cast<std::size_t>(shape * ShapeRecordWords * 2);
-    r.cells = GetSignedWord(data, at);
-    r.width = GetSignedWord(data, at + 2);
-    r.height = GetSignedWord(data, at + 4);
-    for (int i = 0; i < MaskRows; ++i) r.masks[static_cast<std::size_t>(i)] = GetSignedWord(data, at + 6 + 2 * static_cast<std::size_t>(i));
-    r.picture = GetSignedWord(data, at + 20);
-    return r;
-}
+using ::ShapeRecordsBytes;
+using ::MaskRows;
+using ::ShapeRecord;
+using ::ReadShapeRecord;
+using ::MaskColumns;
+using ::BudgetAlwaysReachable;
+using ::CheckShapeSet;
+constexpr int FirstSmallShape = FirstReusableShape;
 
 inline void WriteShapeRecord(Bytes& data, int shape, const ShapeRecord& r) {
     std::size_t at = static_cast<std::size_t>(shape * ShapeRecordWords * 2);
@@ -194,24 +180,6 @@ inline void WriteShapeRecord(Bytes& data, int shape, const ShapeRecord& r) {
     PutWord(data, at + 4, r.height);
     for (int i = 0; i < MaskRows; ++i) PutWord(data, at + 6 + 2 * static_cast<std::size_t>(i), r.masks[static_cast<std::size_t>(i)]);
     PutWord(data, at + 20, r.picture);
-}
-
-// The box columns (1-based) a row mask marks, read the way the game reads it:
-// through its hexadecimal digits without leading zeros, the first digit
-// standing for columns 1 to 4.
-inline std::vector<int> MaskColumns(int mask) {
-    std::vector<int> columns;
-    unsigned value = static_cast<unsigned>(mask) & 0xFFFFu;
-    if (value == 0) return columns;
-    int digits = 0;
-    for (unsigned v = value; v != 0; v >>= 4) ++digits;
-    for (int d = 0; d < digits; ++d) {
-        unsigned digit = (value >> (4 * (digits - 1 - d))) & 0xFu;
-        for (int bit = 0; bit < 4; ++bit) {
-            if (digit & (8u >> bit)) columns.push_back(4 * d + bit + 1);
-        }
-    }
-    return columns;
 }
 
 // The mask whose reading gives exactly these columns (1-based, ascending),
@@ -226,52 +194,6 @@ inline int RowMaskFor(const std::vector<int>& columns) {
     for (int c : columns) mask |= 1 << (4 * digits - c);
     if (MaskColumns(mask) != columns) return -1;
     return mask;
-}
-
-// Whether, from every total below the budget that the placement can reach,
-// some choice of shapes brings the total into the budget. Shapes 0..4 are
-// used at most once; shapes 5..14 are offered again and again.
-inline bool BudgetAlwaysReachable(const std::array<int, ShapeCount>& cells, std::string& why) {
-    // finishable[t]: from total t, shapes 5..14 alone can reach the budget.
-    std::array<bool, BudgetHigh + 1> finishable{};
-    for (int t = BudgetHigh; t >= 0; --t) {
-        if (t >= BudgetLow) {
-            finishable[static_cast<std::size_t>(t)] = true;
-            continue;
-        }
-        for (int s = FirstSmallShape; s < ShapeCount; ++s) {
-            int c = cells[static_cast<std::size_t>(s)];
-            if (c > 0 && t + c <= BudgetHigh && finishable[static_cast<std::size_t>(t + c)]) {
-                finishable[static_cast<std::size_t>(t)] = true;
-                break;
-            }
-        }
-    }
-    // reached[t][used]: totals the placement can reach, with which of 0..4 used.
-    constexpr int Large = FirstSmallShape;
-    std::vector<std::array<bool, 1 << Large>> reached(BudgetHigh + 1);
-    reached[0][0] = true;
-    for (int t = 0; t < BudgetLow; ++t) {
-        for (int used = 0; used < (1 << Large); ++used) {
-            if (!reached[static_cast<std::size_t>(t)][static_cast<std::size_t>(used)]) continue;
-            if (!finishable[static_cast<std::size_t>(t)]) {
-                why = "from a total of " + std::to_string(t) + " cells no shapes reach " +
-                      std::to_string(BudgetLow) + " to " + std::to_string(BudgetHigh);
-                return false;
-            }
-            for (int s = 0; s < ShapeCount; ++s) {
-                int c = cells[static_cast<std::size_t>(s)];
-                if (c <= 0 || t + c > BudgetHigh) continue;
-                int next = used;
-                if (s < Large) {
-                    if (used & (1 << s)) continue;
-                    next |= 1 << s;
-                }
-                reached[static_cast<std::size_t>(t + c)][static_cast<std::size_t>(next)] = true;
-            }
-        }
-    }
-    return true;
 }
 
 // ---- The font file ---------------------------------------------------------

@@ -13,7 +13,6 @@ constexpr int Pitch = 19;
 constexpr int Interior = 17;
 constexpr std::uint8_t Water = 9;
 constexpr std::uint8_t GridLine = 14;
-constexpr int MaxBoxWidth = 15;
 
 struct Shape {
     int number = -1;
@@ -203,40 +202,15 @@ Bytes BuildShapeSet(const fs::path& path) {
     if (!small[1] || !small[2] || !small[3]) {
         Fail(t.file, "shapes 5 to 14", "need islands of 1, 2 and 3 cells so that every total can be brought to 85 to 88");
     }
-    std::string why;
-    if (!BudgetAlwaysReachable(cells, why)) Fail(t.file, "set", "the budget of 85 to 88 cells is not always reachable: " + why);
     std::string broken = CheckShapeSetData(data);
     if (!broken.empty()) Fail(t.file, "built data", broken);
     return data;
 }
 
+// The game's own check, which it also makes when it loads a set.
 std::string CheckShapeSetData(const Bytes& data) {
-    if (data.size() < ShapeRecordsBytes) return "shorter than the 15 records";
     if (static_cast<int>(data.size()) > ImageBankBytes) return "larger than the image bank";
-    std::vector<std::pair<std::size_t, std::size_t>> taken = {{0, ShapeRecordsBytes}};
-    for (int k = 0; k < ShapeCount; ++k) {
-        const std::string subject = "shape " + std::to_string(k) + ": ";
-        ShapeRecord r = ReadShapeRecord(data, k);
-        if (r.width < 1 || r.height < 1 || r.height > MaskRows) return subject + "box size out of range";
-        int marked = 0;
-        for (int row = 0; row < MaskRows; ++row) {
-            std::vector<int> columns = MaskColumns(r.masks[static_cast<std::size_t>(row)]);
-            if (row >= r.height && !columns.empty()) return subject + "mask below the box";
-            if (!columns.empty() && columns.back() > r.width) return subject + "mask outside the box";
-            marked += static_cast<int>(columns.size());
-        }
-        if (marked != r.cells) return subject + "cell count differs from the marked cells";
-        std::size_t at = static_cast<std::size_t>(r.picture) * 2;
-        Pixels p;
-        if (r.picture < 0 || !UnpackImage(data, at, p)) return subject + "picture offset points outside the data";
-        if (p.width != PictureSide(r.width) || p.height != PictureSide(r.height)) return subject + "picture is not the box's size";
-        std::size_t end = at + static_cast<std::size_t>(ImageBytes(p.width, p.height));
-        for (const auto& [from, to] : taken) {
-            if (at < to && from < end) return subject + "picture overlaps the records or another picture";
-        }
-        taken.emplace_back(at, end);
-    }
-    return "";
+    return CheckShapeSet(data);
 }
 
 }  // namespace artc

@@ -1,0 +1,3 @@
+// The program of the link-only layer checks (one per room, see CMakeLists.txt):
+// it never runs, it only has to link.
+int main() { return 0; }

@@ -1,0 +1,82 @@
+// Runs a piece of a test in a child process: to stop it with a resource
+// limit, to kill it part-way, or to run it as an unprivileged user (tests run
+// as root here, where permission bits do not stop reads and writes).
+#pragma once
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+struct ChildEnd {
+    bool exited = false;  // by _exit, with `status`
+    int status = -1;
+    int signal = 0;  // the signal that ended it, when it did not exit
+};
+
+// `body` returns the child's exit status. A child still running after the
+// timeout is killed, so a test that should not hang cannot.
+template <class Body>
+ChildEnd RunInChild(Body body, double timeoutSeconds = 30.0) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int status = body();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    ChildEnd end;
+    if (pid < 0) return end;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int raw = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    end.exited = WIFEXITED(raw);
+    end.status = end.exited ? WEXITSTATUS(raw) : -1;
+    end.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return end;
+}
+
+constexpr uid_t NobodyId = 65534;
+
+// Whether this process can become an unprivileged user, so that permission
+// bits bind it: true when it is not root, or when it is root that may change.
+inline bool CanRunUnprivileged() {
+    if (geteuid() != 0) return true;
+    const ChildEnd end = RunInChild([] { return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 ? 0 : 1; });
+    return end.exited && end.status == 0;
+}
+
+// In a child: give up root if it is root. False when that failed.
+inline bool DropPrivileges() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0;
+}
+
+// The user that DropPrivileges leaves, so that a test can give it a file.
+inline uid_t UnprivilegedUser() { return geteuid() == 0 ? NobodyId : geteuid(); }
+
+// Kills the process after `seconds` unless it is destroyed first: a call
+// that would block for ever ends the test instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) { alarm(seconds); }
+    ~Watchdog() { alarm(0); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
