@@ -47,7 +47,8 @@
   screen.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
   // The high-score file lives in IndexedDB: read before the program starts,
-  // written back after every change under /save.
+  // written back after every change under /save (an fsync there also waits
+  // for the browser's storage).
   var saving = false, saveAgain = false;
   function save() {
     if (saving) { saveAgain = true; return; }
@@ -82,6 +83,8 @@
     watch('open', function (path, flags) { return typeof flags === 'number' && (flags & 512) !== 0 && inSave(path); });
     watch('unlink', function (path) { return inSave(path); });
     watch('truncate', function (path) { return inSave(path); });
+    watch('ftruncate', function (fd) { var stream = FS.getStream(fd); return !!stream && inSave(stream.path); });
+    watch('rename', function (from, to) { return inSave(from) || inSave(to); });
     addRunDependency('drmvl-save');
     FS.syncfs(true, function (error) {
       if (error) console.warn('drmvl: no stored high-score table', error);
