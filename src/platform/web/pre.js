@@ -215,6 +215,9 @@
     state: function () { return JSON.parse(UTF8ToString(Module._drmvl_state())); },
     // Whether a change of the high-score file is still on its way to storage.
     storing: function () { return saving || saveAgain; },
+    // The sound's audio context: null before the first click or key, then
+    // 'running', or 'suspended' while the speaker is quiet.
+    audioState: function () { return audio ? audio.state : null; },
   };
   layout();
 })();
