@@ -40,6 +40,7 @@ TEST(WebKeys, NamesBecomeTheWindowsCodes) {
         {"F11", false, false, false, WebKeyPress::FullScreen, ""},
         {"Enter", false, true, false, WebKeyPress::FullScreen, ""},
         {"F12", false, false, false, WebKeyPress::Screenshot, ""},
+        {"@", true, true, false, WebKeyPress::Text, "@"},  // AltGr
         {"r", true, false, false, WebKeyPress::Browser, ""},
         {"c", false, false, true, WebKeyPress::Browser, ""},
         {"F5", false, false, false, WebKeyPress::Browser, ""},

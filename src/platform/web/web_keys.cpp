@@ -46,8 +46,9 @@ WebKeyPress ClassifyWebKey(const char* key, bool ctrl, bool alt, bool meta) {
         if (named.code == Scan::End && ctrl) return {WebKeyPress::Extended, Scan::CtrlEnd};
         return {named.kind, named.code};
     }
-    // The browser's shortcuts stay the browser's.
-    if (ctrl || meta || !OneCharacter(key)) return {WebKeyPress::Browser, 0};
+    // The browser's shortcuts stay the browser's; Ctrl with Alt is AltGr,
+    // which types characters on many layouts.
+    if ((ctrl && !alt) || meta || !OneCharacter(key)) return {WebKeyPress::Browser, 0};
     return {WebKeyPress::Text, 0};
 }
 
