@@ -3,6 +3,7 @@
 #   present_frame_us   presenting one changed frame (conversion, upload, render)
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
 #   idle_cpu_percent   CPU of the window build waiting at the empty boards, share of one core
+#   speaker_*, audio_* the speaker's synthesis and audio device (see bench/drmvl_bench.cpp)
 #   web_*              the page: download (gzip), load to the title screen, idle CPU (tests/web/bench.js)
 # Usage: scripts/bench.sh [build dir]   (default: build)
 set -eu
@@ -15,6 +16,11 @@ binary="$build/drmvl"
 data="$build/data"
 
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/drmvl_bench" 600
+
+# The speaker: the synthesis's CPU share while the fanfare plays, the audio
+# callback's, and how the device places and joins tones (on SDL's dummy
+# device, whose timer-paced callbacks run a few percent slow).
+SDL_AUDIODRIVER=dummy "$build/drmvl_bench" speaker
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

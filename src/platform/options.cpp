@@ -45,6 +45,11 @@ std::string UsageText() {
            "                  the desktop has room for it, else 1)\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
+           "  --speaker-filter on|off\n"
+           "                  sound like the PC's small speaker (default on), or the\n"
+           "                  raw square wave\n"
+           "  --audio-out FILE  also write the sound to FILE, a WAV file (mono,\n"
+           "                  16-bit, 44100 Hz); headless on the script's clock\n"
            "  --no-vga        headless: behave as if there were no VGA adapter\n"
            "  --no-mouse      headless: behave as if there were no mouse driver\n"
            "  --help          show this text\n"
@@ -72,6 +77,12 @@ Options ParseOptions(int argc, char** argv) {
             options.fullscreen = true;
         } else if (arg == "--volume") {
             options.volume = static_cast<int>(NumberAfter(i, argc, argv, 0, 100));
+        } else if (arg == "--speaker-filter") {
+            const std::string value = TextAfter(i, argc, argv);
+            if (value != "on" && value != "off") Refuse("--speaker-filter: bad value '" + value + "'");
+            options.speakerFilter = value == "on";
+        } else if (arg == "--audio-out") {
+            options.audioOut = TextAfter(i, argc, argv);
         } else if (arg == "--no-vga") {
             options.noVga = true;
         } else if (arg == "--no-mouse") {

@@ -15,6 +15,8 @@ struct Options {
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100
+    bool speakerFilter = true;  // the small speaker's sound; off: the raw square wave
+    std::string audioOut;       // WAV file the speaker's sound is also written to
     bool noVga = false;   // headless: report no VGA adapter
     bool noMouse = false; // headless: report no mouse driver
     std::vector<std::string> gameWords;

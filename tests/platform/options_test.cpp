@@ -78,6 +78,17 @@ TEST(Options, WindowScaleIsTwoWhenTheDesktopHasRoomUnlessGiven) {
     EXPECT_EQ(Parse({"--scale", "2"}).scale, 2);  // given, so told apart from the default
 }
 
+TEST(Options, TheSpeakersFilterAndTheSoundFile) {
+    EXPECT_TRUE(Parse({}).speakerFilter);
+    EXPECT_EQ(Parse({}).audioOut, "");
+    EXPECT_FALSE(Parse({"--speaker-filter", "off"}).speakerFilter);
+    EXPECT_TRUE(Parse({"--speaker-filter", "off", "--speaker-filter", "on"}).speakerFilter);
+    EXPECT_EQ(Parse({"--audio-out", "game.wav"}).audioOut, "game.wav");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--speaker-filter"}, {"--speaker-filter", "no"}, {"--audio-out"}})
+        EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(2), "usage: drmvl") << args.size();
+}
+
 TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--volume", "101"}, {"--volume", "-1"},

@@ -1,5 +1,5 @@
-// The speaker: timer divisors, sample-accurate durations, the square wave,
-// and foreground/background timing against the machine clock.
+// The speaker: timer divisors, sample-accurate durations, foreground and
+// background timing against the machine clock, and rows of tones that join.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
 #include "platform/pc/speaker.h"
+#include "support/clock_backend.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -39,26 +40,6 @@ struct Capture {
     }
 };
 
-// A clock that only moves when told to, as the headless machine's does.
-class ClockBackend : public Backend {
-public:
-    bool OpenDisplay() override { return true; }
-    bool MouseDriverInstalled() override { return true; }
-    double Now() override { return now; }
-    double StartSecondsSinceMidnight() override { return 0; }
-    std::string StartDate() override { return "01-01-1990"; }
-    void Poll(PollKind) override {}
-    void WaitUntil(double t) override {
-        ++waits;
-        if (t > now) now = t;
-    }
-    void FrameChanged() override {}
-    void HoldTextScreen() override {}
-    [[noreturn]] void Exit(int status) override { std::exit(status); }
-
-    double now = 100.0;
-    int waits = 0;
-};
 
 class SpeakerTest : public ::testing::Test {
 protected:
@@ -166,63 +147,45 @@ TEST_F(SpeakerTest, ForegroundMusicWaitsForItsLastNote) {
     EXPECT_EQ(capture.events.size(), 3u);  // the pause is not a tone
 }
 
-// ---- The square wave ----------------------------------------------------------------
-
-int SignChanges(const std::vector<std::int16_t>& samples) {
-    int changes = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        changes += (samples[i] > 0) != (samples[i - 1] > 0);
-    return changes;
+TEST_F(SpeakerTest, CommandsSayWhenTheyStartAndWhetherTheyJoinTheLast) {
+    const double start = clock->now;
+    speaker.PlayTone(262, 0.1);
+    speaker.PlayTone(494, 0.1);
+    clock->now += 1.0;
+    speaker.PlayMusic("T120 L4 C");
+    ASSERT_EQ(capture.commands.size(), 4u);
+    const double tone = 0.1 / TicksPerSecond;
+    EXPECT_FALSE(capture.commands[0].follows);
+    EXPECT_EQ(capture.commands[0].start, start);
+    EXPECT_TRUE(capture.commands[1].follows);
+    EXPECT_DOUBLE_EQ(capture.commands[1].start, start + tone);
+    EXPECT_FALSE(capture.commands[2].follows);  // after a second of silence
+    EXPECT_DOUBLE_EQ(capture.commands[2].start, start + 2 * tone + 1.0);
+    EXPECT_TRUE(capture.commands[3].follows);   // the note's unsounded part
+    EXPECT_EQ(capture.commands[3].divisor, 0);
 }
 
-TEST(SquareWaveRenderer, FrequencyIsThatOfTheDivisor) {
-    for (double frequency : {37.0, 440.0, 1000.0, 2000.0, 5000.0}) {
-        const int rate = 44100;
-        const int divisor = SpeakerDivisor(frequency);
-        SquareWaveRenderer renderer(rate);
-        renderer.Queue(ToneCommand{divisor, rate});  // one second
-        std::vector<std::int16_t> samples(rate);
-        renderer.Render(samples.data(), rate, 1000);
-        // Two sign changes per cycle; within one cycle of the expected count.
-        EXPECT_NEAR(SignChanges(samples) / 2.0, SpeakerFrequency(divisor), 1.0) << frequency;
-        for (std::int16_t s : samples) ASSERT_TRUE(s == 1000 || s == -1000) << frequency;
+TEST_F(SpeakerTest, AClockThatOvershootsItsWaitsStillJoinsTheRow) {
+    struct Case {
+        double tolerance;
+        bool joined;
+    };
+    for (Case c : {Case{0.0, false}, Case{0.002, true}}) {
+        clock->overshoot = 0.0005;
+        speaker = Speaker{};
+        capture.commands.clear();
+        capture.Attach(speaker, 44100);
+        speaker.SetJoinTolerance(c.tolerance);
+        clock->now += 1.0;
+        const double start = clock->now;
+        for (int i = 0; i < 20; ++i) speaker.PlayTone(180 + 8 * i, 0.3);
+        for (std::size_t i = 1; i < capture.commands.size(); ++i)
+            EXPECT_EQ(capture.commands[i].follows, c.joined) << c.tolerance << " tone " << i;
+        // Joined, the row keeps its length and only the last wait's overshoot shows.
+        const double row = 20 * 0.3 / TicksPerSecond;
+        const double late = c.joined ? 0.0005 : 20 * 0.0005;
+        EXPECT_NEAR(clock->now - start, row + late, 1e-9) << c.tolerance;
     }
-}
-
-TEST(SquareWaveRenderer, DurationsAreExactAndTheRestIsSilence) {
-    SquareWaveRenderer renderer(44100);
-    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 121});
-    renderer.Queue(ToneCommand{0, 50});
-    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 30});
-    EXPECT_EQ(renderer.QueuedSamples(), 201);
-    std::vector<std::int16_t> samples(300, 7);
-    // Rendered in odd pieces, as an audio callback asks.
-    for (int at = 0; at < 300; at += 37) renderer.Render(samples.data() + at, std::min(37, 300 - at), 500);
-    for (int i = 0; i < 300; ++i) {
-        const bool sounding = i < 121 || (i >= 171 && i < 201);
-        ASSERT_EQ(samples[i] != 0, sounding) << i;
-    }
-    EXPECT_EQ(renderer.QueuedSamples(), 0);
-}
-
-TEST(SquareWaveRenderer, PhaseCarriesAcrossCommands) {
-    // The same tone split into many short commands is the same wave as one.
-    const int divisor = SpeakerDivisor(700);
-    SquareWaveRenderer whole(44100), pieces(44100);
-    whole.Queue(ToneCommand{divisor, 4410});
-    for (int i = 0; i < 10; ++i) pieces.Queue(ToneCommand{divisor, 441});
-    std::vector<std::int16_t> a(4410), b(4410);
-    whole.Render(a.data(), 4410, 300);
-    pieces.Render(b.data(), 4410, 300);
-    EXPECT_EQ(a, b);
-}
-
-TEST(SquareWaveRenderer, AmplitudeIsKeptWithinSixteenBits) {
-    SquareWaveRenderer renderer(8000);
-    renderer.Queue(ToneCommand{SpeakerDivisor(1000), 16});
-    std::vector<std::int16_t> samples(16);
-    renderer.Render(samples.data(), 16, 100000);
-    for (std::int16_t s : samples) EXPECT_EQ(std::abs(s), 32767);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/pc/audio_out.h"
 #include "platform/pc/devices.h"
 #include "platform/script.h"
 
@@ -23,6 +24,7 @@ struct SoundRecord {
     std::vector<SoundEvent> events;
     std::size_t reported = 0;  // events already written by a sound command
     std::int64_t samples = 0;
+    AudioOut audioOut;  // --audio-out, on the virtual clock
 };
 
 std::string Compact(double value) {
@@ -37,8 +39,13 @@ public:
         : noVga_(options.noVga), noMouse_(options.noMouse), sound_(std::make_shared<SoundRecord>()) {
         std::shared_ptr<SoundRecord> record = sound_;
         TheSpeaker().SetLog([record](const SoundEvent& event) { record->events.push_back(event); });
-        TheSpeaker().SetSink([record](const ToneCommand& command) { record->samples += command.samples; },
-                             SoundRate);
+        if (!options.audioOut.empty()) record->audioOut.Open(options.audioOut, options.speakerFilter, now_);
+        TheSpeaker().SetSink(
+            [record](const ToneCommand& command) {
+                record->samples += command.samples;
+                record->audioOut.Take(command);
+            },
+            SoundRate);
         if (!options.script.empty()) SetScript(OpenScriptSource(options.script));
     }
 
@@ -70,6 +77,7 @@ public:
     void HoldTextScreen() override {}
 
     [[noreturn]] void Exit(int status) override {
+        sound_->audioOut.Close();
         std::fflush(stdout);
         std::cout.flush();
         std::fflush(stderr);

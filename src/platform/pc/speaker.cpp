@@ -1,5 +1,5 @@
 // The speaker: tones as the timer's whole divisors make them, queued against
-// the machine clock, and the square wave that renders them.
+// the machine clock and sent to the sink that renders them.
 #include "platform/pc/speaker.h"
 
 #include <algorithm>
@@ -29,41 +29,6 @@ std::int64_t SpeakerSamples(double seconds, int sampleRate) {
     return seconds > 0 ? std::llround(seconds * sampleRate) : 0;
 }
 
-// ---- SquareWaveRenderer -------------------------------------------------------
-
-void SquareWaveRenderer::Render(std::int16_t* out, int count, int amplitude) {
-    const auto high = static_cast<std::int16_t>(std::clamp(amplitude, 0, 32767));
-    const auto low = static_cast<std::int16_t>(-high);
-    int done = 0;
-    while (done < count) {
-        if (queue_.empty()) {
-            std::fill(out + done, out + count, std::int16_t{0});
-            return;
-        }
-        ToneCommand& command = queue_.front();
-        const int run = static_cast<int>(std::min<std::int64_t>(command.samples, count - done));
-        if (command.divisor == 0) {
-            std::fill(out + done, out + done + run, std::int16_t{0});
-        } else {
-            const double step = SpeakerFrequency(command.divisor) / rate_;
-            for (int i = 0; i < run; ++i) {
-                out[done + i] = phase_ < 0.5 ? high : low;
-                phase_ += step;
-                phase_ -= std::floor(phase_);
-            }
-        }
-        done += run;
-        command.samples -= run;
-        if (command.samples <= 0) queue_.pop_front();
-    }
-}
-
-std::int64_t SquareWaveRenderer::QueuedSamples() const {
-    std::int64_t total = 0;
-    for (const ToneCommand& command : queue_) total += command.samples;
-    return total;
-}
-
 // ---- Speaker -------------------------------------------------------------------
 
 void Speaker::SetSink(std::function<void(const ToneCommand&)> sink, int sampleRate) {
@@ -77,15 +42,18 @@ void Speaker::Log(SoundEvent::Kind kind, double frequency, double ticks) {
     if (log_) log_(SoundEvent{kind, frequency, ticks});
 }
 
-void Speaker::Send(int divisor, double seconds) {
+void Speaker::Send(int divisor, double seconds, double start, bool follows) {
     const std::int64_t samples = SpeakerSamples(seconds, rate_);
-    if (sink_ && samples > 0) sink_(ToneCommand{divisor, samples});
+    if (sink_ && samples > 0) sink_(ToneCommand{divisor, samples, start, follows});
 }
 
 double Speaker::Enqueue(double frequency, double seconds, double restSeconds) {
-    Send(SpeakerDivisor(frequency), seconds);
-    Send(0, restSeconds);
-    const double end = std::max(MachineNow(), queueEnd_) + seconds + restSeconds;
+    const double now = MachineNow();
+    const bool follows = now <= queueEnd_ + joinTolerance_;
+    const double start = follows ? queueEnd_ : now;
+    Send(SpeakerDivisor(frequency), seconds, start, follows);
+    Send(0, restSeconds, start + seconds, true);
+    const double end = start + seconds + restSeconds;
     queueEnd_ = end;
     noteEnds_.push_back(end);
     return end;

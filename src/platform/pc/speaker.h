@@ -1,11 +1,10 @@
 // The PC speaker: tones as the timer makes them (1,193,182 Hz over a whole
 // divisor), the music player's queue and its foreground/background modes.
 // Timing is kept against the machine clock; the sound itself goes to a sink
-// (the SDL audio device, or the headless log and sample counter).
+// (the SDL audio device, the headless log and sample counter, a WAV file).
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,10 +19,14 @@ double SpeakerFrequency(int divisor);
 std::int64_t SpeakerSamples(double seconds, int sampleRate);
 
 // One command of the sound stream: a square wave of the given divisor (0 for
-// silence) lasting a whole number of samples.
+// silence) lasting a whole number of samples. It begins at `start` on the
+// machine clock; `follows` says it begins where the previous command ended,
+// so a renderer joins the two without a gap whatever its own timing.
 struct ToneCommand {
     int divisor = 0;
     std::int64_t samples = 0;
+    double start = 0;
+    bool follows = false;
 };
 
 // What the log of sounds records, one entry per tone, bell or beep.
@@ -31,22 +34,6 @@ struct SoundEvent {
     enum Kind { Tone, Bell, Beep } kind = Tone;
     double frequency = 0;  // hertz, as requested
     double ticks = 0;      // clock ticks
-};
-
-// Renders a command stream into signed 16-bit mono samples; the phase of the
-// square wave carries across commands. Used by the SDL audio callback and tests.
-class SquareWaveRenderer {
-public:
-    explicit SquareWaveRenderer(int sampleRate) : rate_(sampleRate) {}
-    void Queue(const ToneCommand& command) { queue_.push_back(command); }
-    // Fills out with the next samples; silence when the queue is empty.
-    void Render(std::int16_t* out, int count, int amplitude);
-    std::int64_t QueuedSamples() const;
-
-private:
-    int rate_;
-    std::deque<ToneCommand> queue_;
-    double phase_ = 0;  // in cycles
 };
 
 // Parses a music macro language string into notes (frequency 0 = a pause)
@@ -72,6 +59,10 @@ public:
     // command sample counts are made for.
     void SetSink(std::function<void(const ToneCommand&)> sink, int sampleRate);
     void SetLog(std::function<void(const SoundEvent&)> log);
+    // A clock that overshoots its waits (a window's) makes a tone called this
+    // soon after the queue ran out continue the queue instead of starting
+    // late: tones of a row join and the overshoot never adds up.
+    void SetJoinTolerance(double seconds) { joinTolerance_ = seconds; }
 
     void PlayTone(double frequency, double ticks);
     void Beep();
@@ -81,7 +72,7 @@ public:
 
 private:
     void Log(SoundEvent::Kind kind, double frequency, double ticks);
-    void Send(int divisor, double seconds);
+    void Send(int divisor, double seconds, double start, bool follows);
     // Queues a note (frequency 0: silent) and returns the clock time it ends.
     double Enqueue(double frequency, double seconds, double restSeconds);
     std::function<void(const ToneCommand&)> sink_;
@@ -90,4 +81,5 @@ private:
     MusicSettings music_;
     std::vector<double> noteEnds_;  // clock times at which queued notes finish
     double queueEnd_ = 0;
+    double joinTolerance_ = 0;
 };

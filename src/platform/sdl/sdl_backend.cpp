@@ -55,7 +55,7 @@ public:
             return false;
         }
         open_ = true;
-        audio_.Open(options_.volume);
+        audio_.Open(options_);
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
         presenter_.Present();
@@ -84,6 +84,7 @@ public:
             presenter_.PresentIfDue(Now());
         }
         previousPollQuiet_ = !changed;
+        audio_.PauseWhenQuiet();
         mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
         if (script_) script_->OnInputPoll(kind, Now());
         NoteScreenSeen();
