@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   drmvl_js_toggle_fullscreen: function () { Module.drmvlPage.toggleFullscreen(); },
   drmvl_js_save_screenshot: function () { Module.drmvlPage.saveScreenshot(); },
   drmvl_js_audio_start: function (volume) { Module.drmvlPage.audioStart(volume); },
-  drmvl_js_tone: function (divisor, samples) { Module.drmvlPage.tone(divisor, samples); },
+  drmvl_js_tone: function (divisor, samples, follows) { Module.drmvlPage.tone(divisor, samples, follows); },
   drmvl_js_captured: function (captured, lockAvailable) { Module.drmvlPage.captured(captured, lockAvailable); },
   drmvl_js_first_key_read: function () { Module.drmvlPage.firstKeyRead(); },
   drmvl_js_exit: function (status) {

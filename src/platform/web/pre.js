@@ -181,10 +181,10 @@
         Module._drmvl_audio_ready(audio.sampleRate);
       }).catch(function (error) { console.warn('drmvl: no sound', error); });
     },
-    tone: function (divisor, samples) {
+    tone: function (divisor, samples, follows) {
       if (!speaker) return;
       if (audio.state === 'suspended') audio.resume();
-      speaker.port.postMessage([divisor, samples]);
+      speaker.port.postMessage([divisor, samples, follows]);
     },
     captured: function (captured, lockAvailable) {
       document.body.classList.toggle('captured', !!captured);

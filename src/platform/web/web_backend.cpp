@@ -35,7 +35,7 @@ int drmvl_js_has_focus();
 void drmvl_js_toggle_fullscreen();
 void drmvl_js_save_screenshot();
 void drmvl_js_audio_start(int volume);
-void drmvl_js_tone(int divisor, double samples);
+void drmvl_js_tone(int divisor, double samples, int follows);
 void drmvl_js_captured(int captured, int lockAvailable);
 void drmvl_js_first_key_read();
 void drmvl_js_exit(int status);  // the page says the game has ended; never returns
@@ -53,6 +53,8 @@ constexpr double LongestRun = 1.0 / 60;
 // A lock the browser ends without our asking, with no Escape seen around it,
 // was ended by the Escape key the browser kept for itself.
 constexpr double EscapeWindow = 0.3;
+// How late a browser timer may fire.
+constexpr double TimerOvershoot = 0.006;
 
 constexpr const char* Canvas = "#screen";
 
@@ -180,8 +182,12 @@ public:
     bool ScriptRunning() const { return script_ && !script_->Ended(); }
 
     void AudioReady(int sampleRate) {
+        // The page's timers overshoot by a few milliseconds: a tone called
+        // that late still continues the row, which the worklet plays on
+        // without a gap (it starts each row a little behind, see its lead).
+        TheSpeaker().SetJoinTolerance(TimerOvershoot);
         TheSpeaker().SetSink([](const ToneCommand& command) {
-            drmvl_js_tone(command.divisor, static_cast<double>(command.samples));
+            drmvl_js_tone(command.divisor, static_cast<double>(command.samples), command.follows ? 1 : 0);
         }, sampleRate);
     }
 

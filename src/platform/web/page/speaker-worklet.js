@@ -1,7 +1,12 @@
 // The PC speaker in Web Audio: a square wave of 1,193,182 Hz over the timer
 // divisor of each command, for the command's number of samples, the phase
-// carried from one command to the next. Tells the page when it has been
-// silent for a second, so the page can suspend the audio context.
+// carried from one command to the next. A row of tones starts a little
+// behind its call (the lead), so that the next tone of the row, which the
+// page's timers deliver a few milliseconds late, joins it without a gap.
+// Tells the page when it has been silent for a second, so the page can
+// suspend the audio context.
+const LeadSeconds = 0.015;
+
 class DrumvallorSpeaker extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -10,7 +15,9 @@ class DrumvallorSpeaker extends AudioWorkletProcessor {
     this.amplitude = options.processorOptions.amplitude;
     this.quiet = 0;
     this.port.onmessage = (event) => {
-      this.queue.push({ divisor: event.data[0], samples: event.data[1] });
+      const [divisor, samples, follows] = event.data;
+      if (this.queue.length === 0 && !follows) this.queue.push({ divisor: 0, samples: Math.round(LeadSeconds * sampleRate) });
+      this.queue.push({ divisor, samples });
       this.quiet = 0;
     };
   }
