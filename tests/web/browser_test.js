@@ -16,7 +16,10 @@
 //  6. typed characters, Backspace, Enter and the cursor keys reach the game;
 //     F11 and the button toggle full screen; the script's quit ends the game;
 //  7. the speaker's worklet, rendered offline: a row of two tones is a square
-//     wave of their frequencies, after a short lead, with no gap between.
+//     wave of their frequencies, after a short lead, with no gap between;
+//  8. where the browser refuses every pointer lock, the clicks that asked for
+//     it stay the page's, and then the game takes the pointer's moves as
+//     they come.
 //   node browser_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -238,6 +241,30 @@ async function main() {
     assert.deepStrictEqual([wave.gaps, wave.levels, wave.after], [0, [-0.25, 0.25], false]);
     console.log(`speaker worklet: a 1000 Hz then a 500 Hz square wave (${wave.edges} edges), joined, then silence`);
     await game.page.close();
+    game = null;
+
+    const refusing = await session.browser.newPage({ viewport: { width: 1320, height: 1020 } });
+    await refusing.addInitScript(() => {
+      Element.prototype.requestPointerLock = function () {
+        setTimeout(() => document.dispatchEvent(new Event('pointerlockerror')), 0);
+      };
+    });
+    await refusing.goto(session.base + '?' + new URLSearchParams({ seed, script: 'type Nelson\nkey Enter\nwait 0.01\n' }));
+    await until(refusing, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the placement');
+    const area = await refusing.locator('#screen').boundingBox();
+    const start = { x: area.x + 300, y: area.y + 300 };
+    await refusing.mouse.move(start.x, start.y);
+    for (let i = 0; i < 3; ++i) {
+      await refusing.mouse.down();
+      await refusing.mouse.up();
+      await refusing.waitForTimeout(100);
+    }
+    assert.match(await refusing.textContent('#hint'), /may not capture the mouse/);
+    for (let step = 1; step <= 8; ++step) await refusing.mouse.move(start.x + step * 10, start.y);
+    await until(refusing, () => drmvl.state().itemX > 12, 'the ship to follow the pointer', 5000);
+    assert.strictEqual(await refusing.evaluate(() => drmvl.state().currentItem), 1, 'no ship anchored by those clicks');
+    console.log('no pointer lock to be had: the asking clicks stayed the page\'s, the ship follows the moves');
+    await refusing.close();
   } catch (error) {
     if (game) console.error(game.log.slice(-20).join('\n'));
     throw error;

@@ -147,7 +147,6 @@
       placePointer();
     },
     scale: function () { return scale; },
-    canvasRect: function () { return screen.getBoundingClientRect(); },
     toggleFullscreen: function () {
       if (document.fullscreenElement) document.exitFullscreen();
       else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
@@ -188,9 +187,10 @@
     },
     captured: function (captured, lockAvailable) {
       document.body.classList.toggle('captured', !!captured);
+      document.body.classList.toggle('uncaptured', !lockAvailable);
       hint.textContent = captured ? 'Mouse captured. Escape releases it and opens the menu.'
         : lockAvailable ? 'Click the game to capture the mouse.'
-        : 'The game follows the mouse pointer.';
+        : 'This page may not capture the mouse: the game follows its moves over the page.';
     },
     firstKeyRead: function () {
       drmvl.timings.title = performance.now();
@@ -203,7 +203,6 @@
     },
   };
   Module['drmvlPage'] = page;
-  Module['drmvlCanvasRect'] = page.canvasRect;
 
   // The page's script interface: the same commands as --script.
   var drmvl = window.drmvl = {

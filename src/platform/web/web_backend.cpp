@@ -53,6 +53,8 @@ constexpr double LongestRun = 1.0 / 60;
 // A lock the browser ends without our asking, with no Escape seen around it,
 // was ended by the Escape key the browser kept for itself.
 constexpr double EscapeWindow = 0.3;
+// Refused pointer locks in a row after which the game goes on without one.
+constexpr int RefusalsBeforeUnlocked = 3;
 // How late a browser timer may fire.
 constexpr double TimerOvershoot = 0.006;
 
@@ -239,16 +241,8 @@ private:
     }
 
     void MouseMove(const EmscriptenMouseEvent& event) {
-        const double scale = drmvl_js_scale();
-        if (pointer_.Captured()) {
-            pointer_.Motion(static_cast<double>(event.movementX), static_cast<double>(event.movementY), scale);
-        } else if (absolute_ && scale > 0) {
-            // Without a lock the pointer can only follow the host's position.
-            const double x = (event.clientX - CanvasLeft()) / scale, y = (event.clientY - CanvasTop()) / scale;
-            TheMouse().SetPosition(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-        } else {
-            return;
-        }
+        if (!pointer_.Captured()) return;
+        pointer_.Motion(static_cast<double>(event.movementX), static_cast<double>(event.movementY), drmvl_js_scale());
         Event();
     }
 
@@ -264,7 +258,7 @@ private:
     void MouseButton(const EmscriptenMouseEvent& event, bool down) {
         const int bit = BitOf(event.button);
         if (down) StartAudio();
-        if (!pointer_.Captured() && !absolute_) {
+        if (!pointer_.Captured()) {
             // The click that takes the pointer is the page's, not the game's.
             if (down) {
                 emscripten_request_pointerlock(Canvas, true);
@@ -284,7 +278,7 @@ private:
 
     void LockChanged(bool active) {
         if (active) {
-            absolute_ = false;
+            lockRefusals_ = 0;
             pointer_.Capture();
         } else if (pointer_.Captured()) {
             pointer_.Release();
@@ -296,10 +290,16 @@ private:
     }
 
     void LockRefused() {
-        // No lock to be had here (an embedding that forbids it, an old
-        // browser): the pointer follows the host's absolute position.
-        absolute_ = true;
+        // A browser refuses a lock asked for too soon after one ended; asked
+        // for again and again, there is none to be had here (an embedding
+        // that forbids it): the game then takes the pointer's motion over
+        // the page as it comes, without a lock.
         swallowButtons_ = 0;
+        if (++lockRefusals_ < RefusalsBeforeUnlocked) {
+            drmvl_js_captured(0, 1);
+            return;
+        }
+        pointer_.Capture();
         drmvl_js_captured(0, 0);
         Event();
     }
@@ -324,9 +324,6 @@ private:
         }
         lockLostAt_ = -1;
     }
-
-    static double CanvasLeft() { return EM_ASM_DOUBLE({ return Module.drmvlCanvasRect().left; }); }
-    static double CanvasTop() { return EM_ASM_DOUBLE({ return Module.drmvlCanvasRect().top; }); }
 
     void StartAudio() {
         if (audioStarted_) return;
@@ -411,7 +408,7 @@ private:
     bool clockRead_ = false;  // since the last sleep
     WebPresenter presenter_;
     PagePointer pointer_;
-    bool absolute_ = false;
+    int lockRefusals_ = 0;  // in a row
     bool audioStarted_ = false;
     int swallowButtons_ = 0;
     bool previousPollQuiet_ = false;
