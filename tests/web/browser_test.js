@@ -263,7 +263,13 @@ async function main() {
     for (let step = 1; step <= 8; ++step) await refusing.mouse.move(start.x + step * 10, start.y);
     await until(refusing, () => drmvl.state().itemX > 12, 'the ship to follow the pointer', 5000);
     assert.strictEqual(await refusing.evaluate(() => drmvl.state().currentItem), 1, 'no ship anchored by those clicks');
-    console.log('no pointer lock to be had: the asking clicks stayed the page\'s, the ship follows the moves');
+    // The next click is the game's: it anchors the ship, and its release
+    // is the game's too (the game goes on to the next ship).
+    await refusing.mouse.down();
+    await refusing.mouse.up();
+    await until(refusing, () => drmvl.state().currentItem === 2 && drmvl.state().mouseButtons === 0,
+                'the next ship after a click', 5000);
+    console.log('no pointer lock to be had: the asking clicks stayed the page\'s, the ship follows the moves, a click anchors it');
     await refusing.close();
   } catch (error) {
     if (game) console.error(game.log.slice(-20).join('\n'));

@@ -257,6 +257,12 @@ private:
 
     void MouseButton(const EmscriptenMouseEvent& event, bool down) {
         const int bit = BitOf(event.button);
+        // The release of the click that asked for the lock, which may come
+        // before or after the lock does.
+        if (!down && (swallowButtons_ & bit) != 0) {
+            swallowButtons_ &= ~bit;
+            return;
+        }
         if (down) StartAudio();
         if (!pointer_.Captured()) {
             // The click that takes the pointer is the page's, not the game's.
@@ -266,13 +272,10 @@ private:
             }
             return;
         }
-        if (down) {
+        if (down)
             pointer_.ButtonDown(bit);
-        } else if ((swallowButtons_ & bit) != 0) {
-            swallowButtons_ &= ~bit;
-        } else {
+        else
             pointer_.ButtonUp(bit);
-        }
         Event();
     }
 
