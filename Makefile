@@ -1,21 +1,37 @@
-# The two set-up commands: `make run` and `make test`. Each installs what a
-# fresh Debian machine lacks, configures, builds, then runs the game or the
-# tests.
+# The set-up commands: `make run` and `make test`. Each installs what a fresh
+# Debian machine lacks, configures, builds, then runs the game or the tests.
+# `make package` builds the Debian package.
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-           libgtest-dev console-data xvfb xauth xdotool python3
-# The browser build and its test; node and npm come with Debian's nodejs and
-# npm unless the machine has a node of its own.
-WEB_PACKAGES = emscripten chromium
+# What building and running the game needs, and nothing more.
+RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+# What making the Debian package needs besides (CPack looks at the program with file).
+PACKAGE_PACKAGES = dpkg-dev file
+# What only the tests need: add the tools of new tests here.
+TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream \
+                $(WEB_PACKAGES) chromium
+# The browser build; node and npm come with Debian's nodejs and npm unless
+# the machine has a node of its own. The browser test's npm packages come
+# from tests/web's lock file.
+WEB_PACKAGES = emscripten $$(command -v npm >/dev/null || echo nodejs npm)
+NPM_PACKAGES = cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 PORT ?= 8612
+# Warnings are errors in the developer and CI builds (make test).
+TEST_CONFIG = -DBUILD_TESTING=ON -DDRMVL_WERROR=ON
+# The package build: Debian's hardening flags, installed under /usr.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+PACKAGE_WERROR ?= OFF
 
-.PHONY: run test test-asan bench deps web-deps web serve-web build clean
+.PHONY: run test test-asan test-clang test-package package bench deps test-deps package-deps web-deps web \
+        serve-web build test-build clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the missing ones of $(NEED).
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -26,26 +42,59 @@ deps:
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
 
-web-deps: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)$$(command -v npm >/dev/null || echo ' nodejs npm')"
-	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
+package-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+
+test-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES))
+	@$(NPM_PACKAGES)
+
+web-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(WEB_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/drmvl $(ARGS)
 
-test: web-deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) test-asan
+test-build: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIG)
+	cmake --build $(BUILD) -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON
+test: test-build
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan test-clang
+	$(MAKE) test-package PACKAGE_WERROR=ON
+
+test-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+
+# Release with the other compiler.
+test-clang: test-deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_CONFIG)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+
+package: package-deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF -DDRMVL_WERROR=$(PACKAGE_WERROR) \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/packages/*.deb
+
+test-package: test-deps package
+	tests/package/package_test.sh $(PACKAGE_BUILD)/packages/drmvl_*.deb
 
 web: web-deps build
 	JOBS=$(JOBS) ./scripts/web-build.sh $(BUILD)
@@ -53,8 +102,8 @@ web: web-deps build
 serve-web: web
 	node tests/web/serve.js $(BUILD)/web/site $(PORT)
 
-bench: web-deps build
+bench: test-build
 	./scripts/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD)

@@ -122,7 +122,7 @@ void LoadLevels(Editor& e) {
 // A leading space, then the digits, centred by the text's length.
 void DrawValue(const Editor& e, int component) {
     const int t = RowTop[component];
-    const std::string text = " " + std::to_string(e.levels[component]);
+    const std::string text = std::string(1, ' ').append(std::to_string(e.levels[component]));
     Fill(e, 268, t + 7, 297, t + 16, FaceColour);
     Text(e, text, 122 + (315 - 8 * static_cast<int>(text.size())) / 2, t + 5, BlackColour);
 }

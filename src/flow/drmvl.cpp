@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     SetOptions(options);
     Machine machine;
     machine.Install(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options));
-    SetDataFolder(ChooseDataFolder(options.dataDir));
+    SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();
 }

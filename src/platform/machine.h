@@ -90,8 +90,8 @@ struct LoadDetails {
 LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destination);
 LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destination, LoadDetails& details);
 
-// Record files live in the current directory. One owner of the open file:
-// it can be moved, not copied.
+// Record files are named relative to the current directory. One owner of the
+// open file: it can be moved, not copied.
 class RecordFile {
 public:
     RecordFile() = default;
@@ -132,6 +132,12 @@ bool ReplaceFileHead(const std::string& name, std::span<const std::uint8_t> head
 // Open for output (truncating) and write the lines, each ended by CR LF.
 // Refuses, like ReplaceFileHead, a file that is not regular or is read-only.
 bool WriteTextFile(const std::string& name, const std::vector<std::string>& lines, std::string* why = nullptr);
+
+// The high-score file: --scores when given; else, for a game that took its
+// data from its installed folder, DRMVL.SCO in the user's data folder for the
+// game ($XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl), which is made
+// when missing; else DRMVL.SCO in the current directory.
+std::string ScoreFilePath();
 
 // ---- Mouse driver (software interrupt 33h) ----------------------------------
 

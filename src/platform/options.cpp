@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/pc/files.h"
+
 namespace {
 
 Options current;
@@ -34,13 +36,23 @@ std::string TextAfter(int& i, int argc, char** argv) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: drmvl [options] [Q]\n"
+    std::string text =
+           "usage: drmvl [options] [Q]\n"
            "  Q               start with sound off\n"
            "  --headless      run without a window (for tests and automation)\n"
            "  --seed N        seed the random generator with N\n"
            "  --script FILE   input script ('-' reads standard input); headless without\n"
            "                  a script ends (status 0) at the game's first read of input\n"
-           "  --data DIR      folder of the data files\n"
+           "  --data DIR      folder of the data files DRMVL.IMG, .SH1, .SH2, .FNT (default:\n"
+           "                  the current directory when it holds them, else data/ beside\n"
+           "                  the program, else ";
+    text += InstalledDataFromProgram();
+    text +=
+           " from the program's\n"
+           "                  folder, where an installed game keeps them)\n"
+           "  --scores FILE   the high-score file (default: DRMVL.SCO in the current\n"
+           "                  directory; a game that took its data from its installed folder\n"
+           "                  keeps it in $XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl)\n"
            "  --scale N       window pixels per screen pixel, 1 to 8 (default 2 when\n"
            "                  the desktop has room for it, else 1)\n"
            "  --fullscreen    fill the screen\n"
@@ -54,6 +66,7 @@ std::string UsageText() {
            "  --no-mouse      headless: behave as if there were no mouse driver\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
+    return text;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -71,6 +84,8 @@ Options ParseOptions(int argc, char** argv) {
             options.script = TextAfter(i, argc, argv);
         } else if (arg == "--data") {
             options.dataDir = TextAfter(i, argc, argv);
+        } else if (arg == "--scores") {
+            options.scoresFile = TextAfter(i, argc, argv);
         } else if (arg == "--scale") {
             options.scale = static_cast<int>(NumberAfter(i, argc, argv, 1, 8));
         } else if (arg == "--fullscreen") {

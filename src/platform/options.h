@@ -12,6 +12,7 @@ struct Options {
     std::uint32_t seed = 0;
     std::string script;   // headless input; "-" is standard input, "" none
     std::string dataDir;  // "" lets the data folder be found
+    std::string scoresFile;  // "" lets the high-score file's place be chosen
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
     bool fullscreen = false;
     int volume = 40;      // 0..100

@@ -13,11 +13,10 @@
 
 namespace {
 
-
 // A number as the table prints it: a leading space unless negative, then
 // padded on the left to the column width.
 std::string NumberColumn(int value, std::size_t width) {
-    std::string text = value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    std::string text = value < 0 ? std::to_string(value) : std::string(1, ' ').append(std::to_string(value));
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
 }

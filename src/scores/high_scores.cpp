@@ -161,8 +161,6 @@ ScoreRecord ScoreRecord::Decode(std::span<const std::uint8_t, ScoreRecordBytes> 
     return record;
 }
 
-std::string ScoreFilePath() { return "DRMVL.SCO"; }
-
 void RecordResult() {
     gs.newHighScoreRank = 0;
     ScoreTable table{};

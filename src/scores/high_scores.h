@@ -23,9 +23,6 @@ struct ScoreRecord {
     static ScoreRecord Decode(std::span<const std::uint8_t, ScoreRecordBytes> bytes);
 };
 
-// Where the table is kept.
-std::string ScoreFilePath();
-
 // Ranks the result and writes the table. When the table cannot be written,
 // newHighScoreRank stays 0 and one line on standard error says why.
 void RecordResult();

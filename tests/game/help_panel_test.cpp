@@ -225,7 +225,7 @@ TEST_F(SoundSwitchTest, ToggleFlipsTheSwitchLabelAndForgetsTheInput) {
     const Case cases[] = {{1, 0, "Off"}, {0, 1, "On "}};
     for (const Case& c : cases) {
         gs.soundOn = c.before;
-        gs.lastKey = "S";
+        gs.lastKey = std::string(1, 'S');  // not = "S": GCC 12 -O3 warns falsely (-Wrestrict) there
         gs.mouseButtons = 1;
         ToggleSound();
         EXPECT_EQ(gs.soundOn, c.after);

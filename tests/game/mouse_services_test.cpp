@@ -25,7 +25,7 @@ TEST_F(MouseServices, WaitMouseReleaseWaitsForTheReleaseThenForgetsKeyAndButtons
     ReadMouse();
     ASSERT_EQ(gs.mouseButtons, 1);
     const double before = SecondsSinceMidnight();
-    gs.lastKey = "x";
+    gs.lastKey = std::string(1, 'x');  // not = "x": GCC 12 -O3 warns falsely (-Wrestrict) there
     WaitMouseRelease();
     EXPECT_GE(SecondsSinceMidnight() - before, 0.4);  // it waited for the release
     EXPECT_EQ(gs.mouseButtons, 0);

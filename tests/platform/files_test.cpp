@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/pc/files.h"
@@ -146,17 +148,41 @@ TEST_F(LoadBinaryTest, OnlyTheDataFolderIsSearched) {
     EXPECT_EQ(LoadBinary("DRMVL.IMG", destination), LoadResult::Missing);
 }
 
-TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgram) {
-    TempFolder given;
-    EXPECT_EQ(ChooseDataFolder(given.Path()), given.Path());
-
-    TempFolder withData;
+TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
+    // A program folder with data beside it as in the build tree, one as installed, one with none.
+    TempFolder tree;
+    const std::filesystem::path top = tree.Path();
+    const std::filesystem::path games = top / "usr/games", build = top / "build";
+    const std::filesystem::path installed = (games / InstalledDataFromProgram()).lexically_normal();
+    for (const auto& folder : {games, build / "data", installed}) std::filesystem::create_directories(folder);
+    tree.Write("build/data/DRMVL.IMG", {0});
+    tree.Write((installed.lexically_relative(top) / "DRMVL.SH2").string(), {0});
+    TempFolder withData, empty;
     withData.Write("DRMVL.FNT", {0});
-    {
-        InDirectory inside(withData.Path());
-        EXPECT_EQ(ChooseDataFolder(""), ".");
+
+    struct Case {
+        const char* what;
+        std::string option, currentDirectory;
+        std::filesystem::path program;
+        std::string folder;
+        DataSource source;
+    };
+    const std::vector<Case> cases = {
+        {"--data wins", "/given", withData.Path(), games, "/given", DataSource::Option},
+        {"then the current directory", "", withData.Path(), games, ".", DataSource::CurrentDirectory},
+        {"then data beside the program", "", empty.Path(), build, (build / "data").string(), DataSource::BesideProgram},
+        {"then the installed folder", "", empty.Path(), games, installed.string(), DataSource::Installed},
+        {"else the program's folder", "", empty.Path(), top, top.string(), DataSource::ProgramFolder},
+    };
+    for (const Case& c : cases) {
+        InDirectory inside(c.currentDirectory);
+        const DataChoice choice = ChooseData(c.option, c.program);
+        EXPECT_EQ(choice.folder, c.folder) << c.what;
+        EXPECT_EQ(choice.source, c.source) << c.what;
     }
-    TempFolder empty;
+    EXPECT_EQ(std::string(InstalledDataFromProgram()), "../share/games/drmvl");
+
+    // This program's own folder comes from /proc/self/exe.
     InDirectory inside(empty.Path());
     const std::filesystem::path chosen = ChooseDataFolder("");
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
@@ -164,12 +190,73 @@ TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgram) {
 
     // With nothing chosen yet, the first use takes --data from the options.
     Options options;
-    options.dataDir = given.Path();
+    options.dataDir = withData.Path();
     SetOptions(options);
     ResetDataFolder();
-    EXPECT_EQ(DataFolder(), given.Path());
+    EXPECT_EQ(DataFolder(), withData.Path());
+    EXPECT_EQ(DataFolderSource(), DataSource::Option);
     SetOptions(Options{});
     ResetDataFolder();
+}
+
+// Sets an environment variable (or unsets it, for nullptr) for a scope.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~EnvironmentVariable() {
+        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
+    TempFolder home;
+    const std::string xdg = home.File("xdg");
+    struct Case {
+        const char* what;
+        DataSource source;
+        std::string scoresOption;
+        const char* xdgDataHome;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"data from --data", DataSource::Option, "", xdg.c_str(), "DRMVL.SCO"},
+        {"data in the current directory", DataSource::CurrentDirectory, "", xdg.c_str(), "DRMVL.SCO"},
+        {"data beside the program", DataSource::BesideProgram, "", xdg.c_str(), "DRMVL.SCO"},
+        {"no data found", DataSource::ProgramFolder, "", xdg.c_str(), "DRMVL.SCO"},
+        {"installed data", DataSource::Installed, "", xdg.c_str(), xdg + "/drmvl/DRMVL.SCO"},
+        {"installed, no XDG_DATA_HOME", DataSource::Installed, "", nullptr, home.Path() + "/.local/share/drmvl/DRMVL.SCO"},
+        {"installed, empty XDG_DATA_HOME", DataSource::Installed, "", "", home.Path() + "/.local/share/drmvl/DRMVL.SCO"},
+        {"installed, relative XDG_DATA_HOME", DataSource::Installed, "", "rel", home.Path() + "/.local/share/drmvl/DRMVL.SCO"},
+        {"--scores wins", DataSource::Installed, "my.sco", xdg.c_str(), "my.sco"},
+        {"--scores wins here too", DataSource::CurrentDirectory, "/x/my.sco", xdg.c_str(), "/x/my.sco"},
+    };
+    EnvironmentVariable userHome("HOME", home.Path().c_str());
+    for (const Case& c : cases) {
+        EnvironmentVariable dataHome("XDG_DATA_HOME", c.xdgDataHome);
+        Options options;
+        options.scoresFile = c.scoresOption;
+        SetOptions(options);
+        SetDataFolder(DataChoice{"/somewhere", c.source});
+        EXPECT_EQ(ScoreFilePath(), c.path) << c.what;
+    }
+    SetOptions(Options{});
+    ResetDataFolder();
+
+    // The folder is made when needed, private to the user; nothing else is made.
+    EXPECT_TRUE(std::filesystem::is_directory(xdg + "/drmvl"));
+    EXPECT_EQ(std::filesystem::status(xdg + "/drmvl").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(xdg + "/drmvl/DRMVL.SCO"));
+    EXPECT_FALSE(std::filesystem::exists("my.sco"));
 }
 
 // ---- Record files and text files (current directory) ---------------------------

@@ -26,6 +26,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.seedGiven);
     EXPECT_EQ(o.script, "");
     EXPECT_EQ(o.dataDir, "");
+    EXPECT_EQ(o.scoresFile, "");
     EXPECT_EQ(o.scale, 0);  // not given: the window picks
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.volume, 40);
@@ -36,12 +37,13 @@ TEST(Options, DefaultsWithoutArguments) {
 
 TEST(Options, EachOptionSetsItsField) {
     const Options o = Parse({"--headless", "--seed", "4242", "--script", "-", "--data", "/tmp/d", "--scale", "3",
-                             "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
+                             "--scores", "/tmp/s.sco", "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.seedGiven);
     EXPECT_EQ(o.seed, 4242u);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.scoresFile, "/tmp/s.sco");
     EXPECT_EQ(o.scale, 3);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.volume, 0);

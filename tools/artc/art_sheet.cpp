@@ -22,11 +22,6 @@ constexpr std::uint8_t SheetBackground = 8;
 constexpr std::uint8_t Water = 9;
 constexpr std::uint8_t GridLine = 14;
 
-// The game's default colours, 6-bit levels.
-constexpr std::uint8_t Palette[16][3] = {{0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},  {44, 34, 7},
-                                         {63, 63, 63}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {9, 38, 5},   {21, 63, 63},
-                                         {63, 21, 21}, {21, 63, 63}, {63, 63, 21}, {63, 63, 63}};
-
 enum class Put { Or, And, Preset, Pset, Xor };
 
 // A frame buffer of palette indices.
@@ -319,38 +314,47 @@ void AddTitleLetter(Sheet& s, const BuiltData& d, char letter) {
     s.add(f, std::string("THICK ") + letter, "TITLE WIREFRAME", 1);
 }
 
-void SavePng(const fs::path& path, const Frame& f, int height) {
+}  // namespace
+
+void WriteIndexedPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& px,
+                     int transparent) {
     FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) Fail(path.string(), "art sheet", "cannot be written");
+    if (!file) Fail(path.string(), "picture", "cannot be written");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         std::fclose(file);
-        Fail(path.string(), "art sheet", "PNG writing failed");
+        Fail(path.string(), "picture", "PNG writing failed");
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(f.width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[16];
     for (int i = 0; i < 16; ++i) {
-        colours[i].red = static_cast<png_byte>(Palette[i][0] * 255 / 63);
-        colours[i].green = static_cast<png_byte>(Palette[i][1] * 255 / 63);
-        colours[i].blue = static_cast<png_byte>(Palette[i][2] * 255 / 63);
+        colours[i].red = static_cast<png_byte>(DefaultPalette[i][0] * 255 / 63);
+        colours[i].green = static_cast<png_byte>(DefaultPalette[i][1] * 255 / 63);
+        colours[i].blue = static_cast<png_byte>(DefaultPalette[i][2] * 255 / 63);
     }
     png_set_PLTE(png, info, colours, 16);
+    png_byte alpha[16];
+    if (transparent >= 0 && transparent < 16) {
+        std::fill(alpha, alpha + 16, png_byte{255});
+        alpha[transparent] = 0;
+        png_set_tRNS(png, info, alpha, transparent + 1, nullptr);
+    }
     png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>((f.width + 1) / 2));
+    std::vector<png_byte> row(static_cast<std::size_t>((width + 1) / 2));
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < f.width; ++x) row[static_cast<std::size_t>(x / 2)] |= static_cast<png_byte>(f.get(x, y) << (x % 2 ? 0 : 4));
+        for (int x = 0; x < width; ++x)
+            row[static_cast<std::size_t>(x / 2)] |=
+                static_cast<png_byte>(px[static_cast<std::size_t>(y * width + x)] << (x % 2 ? 0 : 4));
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
 }
-
-}  // namespace
 
 void WriteArtSheet(const fs::path& png, const BuiltData& data) {
     Sheet s;
@@ -362,7 +366,7 @@ void WriteArtSheet(const fs::path& png, const BuiltData& data) {
     AddTitleLetter(s, data, 'D');
     AddTitleLetter(s, data, 'R');
     s.newRow();
-    SavePng(png, s.frame, std::min(s.usedHeight(), s.frame.height));
+    WriteIndexedPng(png, s.frame.width, std::min(s.usedHeight(), s.frame.height), s.frame.px);
 }
 
 }  // namespace artc

@@ -62,4 +62,20 @@ struct BuiltData {
 
 void WriteArtSheet(const fs::path& png, const BuiltData& data);
 
+// ---- Pictures as PNG -------------------------------------------------------
+
+// The game's default colours, 6-bit levels.
+inline constexpr std::uint8_t DefaultPalette[16][3] = {
+    {0, 0, 42},   {0, 0, 0},    {18, 18, 44}, {6, 42, 42},  {35, 25, 0},   {44, 34, 7},   {63, 63, 63}, {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {9, 38, 5},   {21, 63, 63}, {63, 21, 21}, {21, 63, 63}, {63, 63, 21}, {63, 63, 63}};
+
+// Palette indices, `width` a row, as a 4-bit palette PNG in the default
+// colours; index `transparent` (when 0 to 15) is see-through.
+void WriteIndexedPng(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& px,
+                     int transparent = -1);
+
+// The program's icon, `size` pixels square: the anchor shield at the left
+// end of the title picture, scaled up by whole steps and centred.
+void WriteIcon(const fs::path& png, const Bytes& bank, int size);
+
 }  // namespace artc

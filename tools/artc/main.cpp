@@ -1,14 +1,18 @@
 // artc: makes the game's data files from the text art.
-//   artc --art <art folder> --out <data folder> [--sheet <file.png>]
+//   artc --art <art folder> [--out <data folder>] [--sheet <file.png>]
+//        [--icon <size> <file.png>]...
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "artc.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: artc --art DIR --out DIR [--sheet FILE.png]\n");
+    std::fprintf(stderr, "usage: artc --art DIR [--out DIR] [--sheet FILE.png] [--icon SIZE FILE.png]...\n");
     std::exit(2);
 }
 
@@ -17,6 +21,7 @@ void Usage() {
 int main(int argc, char** argv) {
     using namespace artc;
     fs::path art, out, sheet;
+    std::vector<std::pair<int, fs::path>> icons;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc) Usage();
         if (std::strcmp(argv[i], "--art") == 0) {
@@ -25,11 +30,15 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (std::strcmp(argv[i], "--sheet") == 0) {
             sheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--icon") == 0 && i + 2 < argc) {
+            const int size = std::atoi(argv[++i]);
+            if (size < 16 || size > 1024) Usage();
+            icons.emplace_back(size, argv[++i]);
         } else {
             Usage();
         }
     }
-    if (art.empty() || out.empty()) Usage();
+    if (art.empty() || (out.empty() && sheet.empty() && icons.empty())) Usage();
 
     BuiltData built;
     built.bank = BuildImageBank(art / "images");
@@ -37,14 +46,16 @@ int main(int argc, char** argv) {
     built.shapeSets[0] = BuildShapeSet(art / "islands" / "SH1.txt");
     built.shapeSets[1] = BuildShapeSet(art / "islands" / "SH2.txt");
 
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) Fail(out.string(), "folder", "cannot be made: " + ec.message());
-    WriteFileBytes(out / "DRMVL.IMG", WrapLoadable(built.bank));
-    WriteFileBytes(out / "DRMVL.FNT", WrapLoadable(built.fonts));
-    WriteFileBytes(out / "DRMVL.SH1", WrapLoadable(built.shapeSets[0]));
-    WriteFileBytes(out / "DRMVL.SH2", WrapLoadable(built.shapeSets[1]));
-
+    if (!out.empty()) {
+        std::error_code ec;
+        fs::create_directories(out, ec);
+        if (ec) Fail(out.string(), "folder", "cannot be made: " + ec.message());
+        WriteFileBytes(out / "DRMVL.IMG", WrapLoadable(built.bank));
+        WriteFileBytes(out / "DRMVL.FNT", WrapLoadable(built.fonts));
+        WriteFileBytes(out / "DRMVL.SH1", WrapLoadable(built.shapeSets[0]));
+        WriteFileBytes(out / "DRMVL.SH2", WrapLoadable(built.shapeSets[1]));
+    }
     if (!sheet.empty()) WriteArtSheet(sheet, built);
+    for (const auto& [size, png] : icons) WriteIcon(png, built.bank, size);
     return 0;
 }

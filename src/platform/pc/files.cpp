@@ -1,11 +1,13 @@
 #include "platform/pc/files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,12 +20,17 @@
 
 namespace fs = std::filesystem;
 
+#ifndef DRMVL_INSTALLED_DATA
+#define DRMVL_INSTALLED_DATA "../share/games/drmvl"
+#endif
+
 namespace {
 
 constexpr const char* DataFileNames[] = {"DRMVL.IMG", "DRMVL.SH1", "DRMVL.SH2", "DRMVL.FNT"};
+constexpr const char* ScoreFileName = "DRMVL.SCO";
 constexpr std::size_t HeaderSize = 7;
 
-std::optional<std::string>& ChosenFolder() { return TheMachine().files.dataFolder; }
+std::optional<DataChoice>& Chosen() { return TheMachine().files.dataFolder; }
 
 bool HoldsDataFiles(const fs::path& folder) {
     std::error_code error;
@@ -41,25 +48,76 @@ fs::path ExecutableFolder() {
 
 fs::path DataPath(const std::string& name) { return fs::path(DataFolder()) / name; }
 
+// An absolute path from the environment, or empty: relative ones are ignored.
+fs::path AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    return value;
+}
+
+// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+fs::path UserDataHome() {
+    fs::path home = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    if (!home.empty()) return home;
+    fs::path user = AbsoluteFromEnvironment("HOME");
+    if (user.empty()) {
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+            user = entry->pw_dir;
+    }
+    return user.empty() ? fs::path() : user / ".local" / "share";
+}
+
+// Makes the missing folders of `folder`, private to the user as data folders are.
+void MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    if (folder.empty() || folder == folder.parent_path() || fs::is_directory(folder, error)) return;
+    MakeFolders(folder.parent_path());
+    ::mkdir(folder.c_str(), 0700);
+}
+
 }  // namespace
 
-std::string ChooseDataFolder(const std::string& dataOption) {
-    if (!dataOption.empty()) return dataOption;
-    if (HoldsDataFiles(".")) return ".";
-    const fs::path exeFolder = ExecutableFolder();
-    if (HoldsDataFiles(exeFolder / "data")) return (exeFolder / "data").string();
-    return exeFolder.string();
+const char* InstalledDataFromProgram() { return DRMVL_INSTALLED_DATA; }
+
+DataChoice ChooseData(const std::string& dataOption, const fs::path& programFolder) {
+    if (!dataOption.empty()) return {dataOption, DataSource::Option};
+    if (HoldsDataFiles(".")) return {".", DataSource::CurrentDirectory};
+    if (HoldsDataFiles(programFolder / "data")) return {(programFolder / "data").string(), DataSource::BesideProgram};
+    const fs::path installed = (programFolder / InstalledDataFromProgram()).lexically_normal();
+    if (HoldsDataFiles(installed)) return {installed.string(), DataSource::Installed};
+    return {programFolder.string(), DataSource::ProgramFolder};
 }
 
-void SetDataFolder(const std::string& folder) { ChosenFolder() = folder; }
+DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOption, ExecutableFolder()); }
+
+std::string ChooseDataFolder(const std::string& dataOption) { return ChooseData(dataOption).folder; }
+
+void SetDataFolder(const DataChoice& choice) { Chosen() = choice; }
+
+void SetDataFolder(const std::string& folder) { Chosen() = DataChoice{folder, DataSource::Option}; }
 
 const std::string& DataFolder() {
-    std::optional<std::string>& chosen = ChosenFolder();
-    if (!chosen) chosen = ChooseDataFolder(TheOptions().dataDir);
-    return *chosen;
+    std::optional<DataChoice>& chosen = Chosen();
+    if (!chosen) chosen = ChooseData(TheOptions().dataDir);
+    return chosen->folder;
 }
 
-void ResetDataFolder() { ChosenFolder().reset(); }
+DataSource DataFolderSource() {
+    DataFolder();
+    return Chosen()->source;
+}
+
+void ResetDataFolder() { Chosen().reset(); }
+
+std::string ScoreFilePath() {
+    if (!TheOptions().scoresFile.empty()) return TheOptions().scoresFile;
+    if (DataFolderSource() != DataSource::Installed) return ScoreFileName;
+    const fs::path userData = UserDataHome();
+    if (userData.empty()) return ScoreFileName;
+    const fs::path folder = userData / "drmvl";
+    MakeFolders(folder);
+    return (folder / ScoreFileName).string();
+}
 
 // ---- Data files ---------------------------------------------------------------
 

@@ -1,20 +1,46 @@
 // Where the data files are read from, chosen once at start.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
-// The machine's choice of data folder, held by the Machine.
-struct FilesState {
-    std::optional<std::string> dataFolder;
+// Where the data folder was found.
+enum class DataSource {
+    Option,            // --data
+    CurrentDirectory,  // the current directory holds data files
+    BesideProgram,     // <program folder>/data, as in the build tree
+    Installed,         // the installed data folder, relative to the program
+    ProgramFolder,     // nothing found: the program's folder (start-up reports what is missing)
 };
 
+struct DataChoice {
+    std::string folder;
+    DataSource source = DataSource::Option;
+};
+
+// The machine's choice of data folder, held by the Machine.
+struct FilesState {
+    std::optional<DataChoice> dataFolder;
+};
+
+// The installed data folder relative to the program's folder, as configured
+// for installation (for example "../share/games/drmvl").
+const char* InstalledDataFromProgram();
+
 // The folder: dataOption (--data) when not empty; else the current directory
-// when it holds any of the data files; else <executable's folder>/data when
-// that does; else the executable's folder.
+// when it holds any of the data files; else <programFolder>/data when that
+// does; else the installed data folder relative to programFolder when that
+// does; else programFolder.
+DataChoice ChooseData(const std::string& dataOption, const std::filesystem::path& programFolder);
+// The same for this program, whose folder comes from /proc/self/exe.
+DataChoice ChooseData(const std::string& dataOption);
 std::string ChooseDataFolder(const std::string& dataOption);
-void SetDataFolder(const std::string& folder);
+
+void SetDataFolder(const DataChoice& choice);
+void SetDataFolder(const std::string& folder);  // as if given by --data
 // The folder in use; chosen from TheOptions() on first use if none was set.
 const std::string& DataFolder();
+DataSource DataFolderSource();
 // Forget the choice.
 void ResetDataFolder();
