@@ -4,6 +4,7 @@
 # static web server can host. The font tables and the data files come from
 # the native build in BUILD, which must be built first.
 # Usage: scripts/web-build.sh [build dir]   (default: build)
+#   DRMVL_WERROR=ON makes warnings errors, as in the test builds.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -14,6 +15,7 @@ command -v emcc >/dev/null || { echo "web-build: emscripten is not installed (ap
 if ! node -e "require.resolve('acorn')" >/dev/null 2>&1; then
     export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 fi
-emcmake cmake -S "$root" -B "$build/web" -DCMAKE_BUILD_TYPE=Release -DDRMVL_HOST_BUILD="$build" >/dev/null
+emcmake cmake -S "$root" -B "$build/web" -DCMAKE_BUILD_TYPE=Release -DDRMVL_HOST_BUILD="$build" \
+    -DDRMVL_WERROR="${DRMVL_WERROR:-OFF}" >/dev/null
 cmake --build "$build/web" -j "${JOBS:-4}"
 echo "The page is in $build/web/site"

@@ -11,5 +11,5 @@ command -v chromium >/dev/null || command -v chromium-browser >/dev/null ||
     { echo "web_browser: skipped, chromium is not installed"; exit 77; }
 [ -d "$here/node_modules/playwright-core" ] ||
     { echo "web_browser: playwright-core is missing: run 'npm ci' in tests/web (make test does)" >&2; exit 1; }
-"$here/../../scripts/web-build.sh" "$build" >/dev/null
+DRMVL_WERROR=ON "$here/../../scripts/web-build.sh" "$build" >/dev/null
 exec node "$here/browser_test.js" "$build/web/site" "$binary" "$build/data"
