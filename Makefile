@@ -76,13 +76,13 @@ test: test-build
 test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay|web_browser'
 
 # Release with the other compiler.
 test-clang: test-deps
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_CONFIG)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|web_browser'
+	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay|web_browser'
 
 package: package-deps
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

@@ -3,6 +3,7 @@
 // EndProgram.
 #include "flow/startup.h"
 #include "flow/state_json.h"
+#include "platform/automation/automation.h"
 #include "platform/headless/headless.h"
 #include "platform/options.h"
 #include "platform/pc/devices.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
     Machine machine;
-    machine.Install(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options));
+    machine.Install(
+        WithAutomation(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

@@ -7,6 +7,14 @@
 
 enum class PollKind { Keyboard, Mouse, Clock };
 
+// Told of what the host does besides input.
+class BackendListener {
+public:
+    virtual ~BackendListener() = default;
+    // The window's own screenshot key saved the screen in this file.
+    virtual void HostScreenshotSaved(const std::string& file) = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -30,6 +38,11 @@ public:
     virtual void Poll(PollKind kind) = 0;
     // Lets time pass until Now() >= t, keeping the host responsive.
     virtual void WaitUntil(double t) = 0;
+    // The game only polls, and nothing will come before t: a virtual clock
+    // may go most of the way there at once, on the steps it would have taken.
+    virtual void IdleUntil(double /*t*/) {}
+    // The virtual time one poll lets pass; 0 for a real clock.
+    virtual double PollStep() const { return 0; }
 
     // The screen, palette or pointer changed; present when convenient.
     virtual void FrameChanged() = 0;
@@ -39,6 +52,11 @@ public:
     virtual void HoldTextScreen() = 0;
 
     [[noreturn]] virtual void Exit(int status) = 0;
+
+    void SetListener(BackendListener* listener) { listener_ = listener; }
+
+protected:
+    BackendListener* listener_ = nullptr;
 };
 
 // The backend of the machine in use (TheMachine().Host()).

@@ -43,6 +43,7 @@ std::string UsageText() {
            "  --seed N        seed the random generator with N\n"
            "  --script FILE   input script ('-' reads standard input); headless without\n"
            "                  a script ends (status 0) at the game's first read of input\n"
+           "  --record FILE   write the run as a script that plays it again\n"
            "  --data DIR      folder of the data files DRMVL.IMG, .SH1, .SH2, .FNT (default:\n"
            "                  the current directory when it holds them, else data/ beside\n"
            "                  the program, else ";
@@ -62,8 +63,8 @@ std::string UsageText() {
            "                  raw square wave\n"
            "  --audio-out FILE  also write the sound to FILE, a WAV file (mono,\n"
            "                  16-bit, 44100 Hz); headless on the script's clock\n"
-           "  --no-vga        headless: behave as if there were no VGA adapter\n"
-           "  --no-mouse      headless: behave as if there were no mouse driver\n"
+           "  --no-vga        behave as if there were no VGA adapter\n"
+           "  --no-mouse      behave as if there were no mouse driver\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
     return text;
@@ -78,10 +79,12 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--seed") {
-            options.seed = static_cast<std::uint32_t>(NumberAfter(i, argc, argv, 0, 4294967295LL));
+            options.seed = static_cast<double>(NumberAfter(i, argc, argv, 0, 4294967295LL));
             options.seedGiven = true;
         } else if (arg == "--script") {
             options.script = TextAfter(i, argc, argv);
+        } else if (arg == "--record") {
+            options.record = TextAfter(i, argc, argv);
         } else if (arg == "--data") {
             options.dataDir = TextAfter(i, argc, argv);
         } else if (arg == "--scores") {
@@ -127,4 +130,4 @@ int WindowScale(int givenScale, int desktopWidth, int desktopHeight) {
 const Options& TheOptions() { return current; }
 void SetOptions(const Options& options) { current = options; }
 bool SeedGiven() { return current.seedGiven; }
-std::uint32_t GivenSeed() { return current.seed; }
+double GivenSeed() { return current.seed; }

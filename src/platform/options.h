@@ -9,8 +9,9 @@
 struct Options {
     bool headless = false;
     bool seedGiven = false;
-    std::uint32_t seed = 0;
-    std::string script;   // headless input; "-" is standard input, "" none
+    double seed = 0;      // --seed, or a script's seed line
+    std::string script;   // input script; "-" is standard input, "" none
+    std::string record;   // where the run is recorded as a script; "" not at all
     std::string dataDir;  // "" lets the data folder be found
     std::string scoresFile;  // "" lets the high-score file's place be chosen
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
@@ -18,8 +19,8 @@ struct Options {
     int volume = 40;      // 0..100
     bool speakerFilter = true;  // the small speaker's sound; off: the raw square wave
     std::string audioOut;       // WAV file the speaker's sound is also written to
-    bool noVga = false;   // headless: report no VGA adapter
-    bool noMouse = false; // headless: report no mouse driver
+    bool noVga = false;   // report no VGA adapter
+    bool noMouse = false; // report no mouse driver
     std::vector<std::string> gameWords;
 };
 
@@ -38,4 +39,4 @@ const Options& TheOptions();
 void SetOptions(const Options& options);
 
 bool SeedGiven();
-std::uint32_t GivenSeed();
+double GivenSeed();

@@ -1,5 +1,6 @@
 // What the screen shows as one indexed picture: the frame buffer in
-// graphics mode, the rendered text screen in text mode; no pointer.
+// graphics mode, the rendered text screen in text mode; the pointer only
+// when asked (in graphics mode, where the driver draws it).
 #pragma once
 
 #include <array>
@@ -13,6 +14,6 @@ struct ScreenImage {
     std::array<std::int32_t, 16> palette{};  // packed, in force now
 };
 
-ScreenImage CaptureScreen();
+ScreenImage CaptureScreen(bool withPointer = false);
 // CaptureScreen written as an indexed PNG.
-bool WriteScreenshot(const std::string& path);
+bool WriteScreenshot(const std::string& path, bool withPointer = false);

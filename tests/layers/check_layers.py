@@ -40,6 +40,9 @@ def is_sdl(header):
 # platform/backend.h: it includes no backend and nothing the backends share.
 ABOVE_THE_PC = ("platform/headless/", "platform/sdl/", "platform/web/", "platform/automation/",
                 "platform/script.h", "platform/screen_capture.h", "platform/png_writer.h")
+# The window knows neither the headless backend nor the automation layer,
+# which sits above either backend.
+ABOVE_THE_WINDOW = ("platform/headless/", "platform/automation/")
 
 
 def check(root):
@@ -52,7 +55,12 @@ def check(root):
             faults.append(f"{path.relative_to(root)}: src/{room} is not a declared room")
             continue
         in_pc = rel.parts[:2] == ("platform", "pc")
+        in_window = rel.parts[:2] == ("platform", "sdl")
         for number, header in includes(path):
+            if in_window and header.startswith(ABOVE_THE_WINDOW):
+                faults.append(f"{path.relative_to(root)}:{number}: the window backend includes {header}, "
+                              "which it must not know")
+                continue
             if in_pc and header.startswith(ABOVE_THE_PC):
                 faults.append(f"{path.relative_to(root)}:{number}: the emulated PC includes {header}, "
                               "which sits above it")

@@ -41,6 +41,10 @@ class LayeringCheck(unittest.TestCase):
                                    '#include "platform/headless/headless.h"\n'}, "src/platform/pc/a.cpp:2"),
             ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/script.h"\n'},
              "src/platform/pc/a.h:1"),
+            ("window uses headless", {"src/platform/sdl/a.cpp": '#include "platform/headless/headless.h"\n'},
+             "src/platform/sdl/a.cpp:1"),
+            ("window uses the layer", {"src/platform/sdl/a.cpp": '#include <SDL.h>\n'
+                                       '#include "platform/automation/script.h"\n'}, "src/platform/sdl/a.cpp:2"),
             ("SDL in the game", {"src/ui/a.cpp": "#include <SDL2/SDL.h>\n"}, "src/ui/a.cpp:1"),
             ("SDL in a test", {"src/flow/a.cpp": "", "tests/x/a_test.cpp": '#include "SDL_events.h"\n'},
              "tests/x/a_test.cpp:1"),

@@ -2,6 +2,9 @@
 // masks, sensitivity and the interrupt functions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -294,6 +297,35 @@ TEST(MouseDriverSensitivity, ManySmallMovesLoseNothing) {
     for (int i = 0; i < 90; ++i) mouse.MoveByMickeys(1, 1);
     EXPECT_EQ(mouse.X() - 320, 30);  // 90 x 8 / 24
     EXPECT_EQ(mouse.Y() - 240, 15);  // 90 x 8 / 48
+}
+
+// Motion of any size, or of no number at all, lands the pointer on the range's
+// edge at worst, and the motion after it still counts from there.
+TEST(MouseDriverSensitivity, ExtremeMotionStopsAtTheEdgeAndLeavesLaterMotionWhole) {
+    const double huge = std::numeric_limits<double>::max();
+    struct Case {
+        const char* what;
+        double dx, dy;
+        int x, y;  // where it lands from the centre
+    };
+    const Case cases[] = {
+        {"ten billion across", 1e10, 0, 639, 240},
+        {"the largest int down", 0, 2147483647.0, 320, 479},
+        {"the largest double back", -huge, -huge, 0, 0},
+        {"not a number", std::nan(""), 5, 320, 240},
+        {"infinity", std::numeric_limits<double>::infinity(), 0, 320, 240},
+    };
+    for (const Case& c : cases) {
+        MouseDriver mouse;
+        mouse.Reset();
+        mouse.MoveByMickeys(c.dx, c.dy);
+        EXPECT_EQ(mouse.X(), c.x) << c.what;
+        EXPECT_EQ(mouse.Y(), c.y) << c.what;
+        mouse.SetPosition(320, 240);
+        mouse.MoveByMickeys(-16, 32);  // 16 pixels left, 16 down
+        EXPECT_EQ(mouse.X(), 304) << c.what << ": the motion after it";
+        EXPECT_EQ(mouse.Y(), 256) << c.what << ": the motion after it";
+    }
 }
 
 // ---- Reset and the interrupt functions ---------------------------------------------

@@ -40,7 +40,7 @@ TEST(Options, EachOptionSetsItsField) {
                              "--scores", "/tmp/s.sco", "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.seedGiven);
-    EXPECT_EQ(o.seed, 4242u);
+    EXPECT_EQ(o.seed, 4242);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.scoresFile, "/tmp/s.sco");
@@ -52,7 +52,7 @@ TEST(Options, EachOptionSetsItsField) {
 
     SetOptions(o);
     EXPECT_TRUE(SeedGiven());
-    EXPECT_EQ(GivenSeed(), 4242u);
+    EXPECT_EQ(GivenSeed(), 4242);
     SetOptions(Options{});
     EXPECT_FALSE(SeedGiven());
 }
@@ -61,7 +61,7 @@ TEST(Options, WordsWithoutDashesAreTheGamesCommandLine) {
     EXPECT_EQ(Parse({"q"}).gameWords, (std::vector<std::string>{"q"}));
     EXPECT_EQ(Parse({"--headless", "  q", "--seed", "7", "more"}).gameWords, (std::vector<std::string>{"  q", "more"}));
     EXPECT_EQ(Parse({"-x"}).gameWords, (std::vector<std::string>{"-x"}));
-    EXPECT_EQ(Parse({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(Parse({"--seed", "0"}).seed, 0);
     EXPECT_EQ(Parse({"--volume", "100"}).volume, 100);
 }
 

@@ -5,15 +5,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
 #include "platform/headless/headless.h"
-#include "platform/script.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "support/machine_fixture.h"
+#include "core/mouse.h"
+#include "support/json_reader.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -121,11 +126,116 @@ TEST(ScriptParse, KeyNamesAndSingleCharacters) {
     }
 }
 
+TEST(ScriptParse, TheNewerCommandsAndTheirArguments) {
+    bool ok = false;
+    // A tab between the command and its argument is a blank like any other.
+    for (const std::string line : {"key\tEnter", "mouse\t10\t20", "wait\t1", " \tclick\tleft"}) {
+        ParseOne(line, ok);
+        EXPECT_TRUE(ok) << line;
+    }
+    auto c = ParseOne("press left+right", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].button, 3);
+    c = ParseOne("click middle+left", ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[1].kind, ScriptCommand::Release);
+    EXPECT_EQ(c[1].button, 5);
+
+    c = ParseOne("mouse 5 6 left+right", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(c[0].setsButtons);
+    EXPECT_EQ(c[0].button, 3);
+    c = ParseOne("mouse 5 6 none", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(c[0].setsButtons);
+    EXPECT_EQ(c[0].button, 0);
+    EXPECT_FALSE(ParseOne("mouse 5 6", ok)[0].setsButtons);
+
+    c = ParseOne("at 36000.25 type ab", ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(c.size(), 2u);
+    for (const ScriptCommand& k : c) {
+        EXPECT_TRUE(k.hasAt);
+        EXPECT_EQ(k.at, 36000.25);
+    }
+    c = ParseOne("at 5 screenshot shots/a b.png pointer", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Screenshot);
+    EXPECT_EQ(c[0].path, "shots/a b.png");
+    EXPECT_TRUE(c[0].withPointer);
+    c = ParseOne("sound log.txt timed", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].path, "log.txt");
+    EXPECT_TRUE(c[0].timed);
+    c = ParseOne("sound timed", ok);  // a file of that name
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].path, "timed");
+    EXPECT_FALSE(c[0].timed);
+
+    c = ParseOne("frames shots/aim", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Frames);
+    EXPECT_EQ(c[0].path, "shots/aim");
+    EXPECT_FALSE(c[0].IsInput());
+    c = ParseOne("frames OFF", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].path, "") << "no more frames";
+
+    c = ParseOne("sync 36001.5", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Sync);
+    EXPECT_EQ(c[0].seconds, 36001.5);
+    EXPECT_FALSE(c[0].IsInput());
+
+    c = ParseOne("seed 10845.384615384615", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Seed);
+    EXPECT_EQ(c[0].seconds, 10845.384615384615);
+    c = ParseOne("clock 43200.5 12-24-2026", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Clock);
+    EXPECT_EQ(c[0].seconds, 43200.5);
+    EXPECT_EQ(c[0].path, "12-24-2026");
+
+    // The longest motion and wait still taken.
+    c = ParseOne("move 32767 -32767", ok);
+    EXPECT_TRUE(ok);
+    c = ParseOne("wait 86400", ok);
+    EXPECT_TRUE(ok);
+}
+
+// Every key the keyboard buffer can hold has a word that reads back as it.
+TEST(ScriptParse, EveryKeyHasAWordThatReadsBack) {
+    for (int extended = 0; extended <= 1; ++extended) {
+        for (int code = extended ? 0 : 1; code < 256; ++code) {
+            const std::string key = extended ? std::string({'\0', static_cast<char>(code)})
+                                             : std::string(1, static_cast<char>(code));
+            bool ext = false;
+            int back = -1;
+            const std::string word = KeyWord(key);
+            ASSERT_TRUE(KeyByName(word, ext, back)) << word;
+            EXPECT_EQ(ext, extended == 1) << word;
+            EXPECT_EQ(back, code) << word;
+        }
+    }
+    EXPECT_EQ(ButtonsWord(0), "none");
+    EXPECT_EQ(ButtonsWord(7), "left+right+middle");
+}
+
 TEST(ScriptParse, LinesThatCannotBeUnderstood) {
     const std::vector<std::string> bad = {
         "jump",       "key",         "key Enterr", "key ab",      "mouse 10",    "mouse 10 20 30", "mouse x y",
         "move 1",     "press",       "press up",   "click both",  "wait",        "wait -1",        "wait soon",
         "screenshot", "state",       "sound  ",    "quit now",    "type",        "keys a",
+        // Motion beyond what the driver's counters hold, or no number at all.
+        "move 1e10 0", "move 0 2147483647", "move 32768 0", "move nan 0", "move 0 inf", "move -1e300 1",
+        // Waits beyond a day, and times that are none.
+        "wait 86401", "wait 1e300", "wait inf", "wait nan",
+        "press left+left", "press left+", "press +right", "mouse 1 2 up", "mouse 1 2 left extra",
+        "at", "at 5", "at -1 key a", "at soon key a", "at 1e10 key a", "at 5 at 6 key a", "at 5 seed 3",
+        "at 5 jump", "seed", "seed x", "clock 100", "clock 100 13-01-2000", "clock 90000 01-01-2000",
+        "clock 5 1-1", "key char 256", "key scan", "key char -1", "frames", "sync", "sync -1", "sync soon",
     };
     for (const std::string& line : bad) {
         bool ok = true;
@@ -209,7 +319,7 @@ TEST_F(ScriptTest, WaitHoldsTheNextInputForItsVirtualSeconds) {
     std::string key;
     while ((key = ReadKey()).empty()) ASSERT_LT(MachineNow() - begun, 3.0);
     EXPECT_EQ(key, "b");
-    EXPECT_GE(MachineNow() - begun, 2.0);
+    EXPECT_GE(MachineNow(), begun + 2.0);
     EXPECT_LT(MachineNow() - begun, 2.01);
 
     EXPECT_EQ(ReadKey(), "");
@@ -240,10 +350,14 @@ TEST_F(ScriptTest, OutputCommandsShowWhatThePreviousInputLedTo) {
     EXPECT_EQ(png.IndexAt(5, 5), 6);
     EXPECT_EQ(png.ColourAt(5, 5), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(png.IndexAt(10, 10), 0);
-    EXPECT_EQ(folder.Read("state.json"), std::vector<std::uint8_t>({'{', '"', 't', 'u', 'r', 'n', '"', ':', '6', '}', '\n'}));
+    // The game's fields as its writer made them, the machine's after them.
+    const std::vector<std::uint8_t> stateBytes = folder.Read("state.json");
+    const std::string state(stateBytes.begin(), stateBytes.end());
+    EXPECT_TRUE(state.starts_with("{\"turn\":6,\"clock\":")) << state;
+    EXPECT_TRUE(state.ends_with("}}\n")) << state;
     const std::vector<std::uint8_t> sound = folder.Read("sound.txt");
     EXPECT_EQ(std::string(sound.begin(), sound.end()), "tone 80 0.3\nbeep\nbell\ntone 1193.5 0.05\n");
-    EXPECT_EQ(HeadlessSoundEvents().size(), 4u);
+    EXPECT_TRUE(HeadlessSoundEvents().empty()) << "reported sounds are let go";
     EXPECT_GT(HeadlessSampleCount(), 44100 * 0.3 / 18.2);
 
     PlayTone(440, 1);
@@ -278,6 +392,218 @@ TEST_F(ScriptTest, AKeyTakenByALoopThatThenReadsOnlyTheMouseStillSettles) {
     MouseReading m{};
     for (int i = 0; i < 6 && m.x != 100; ++i) m = ReadMouse();
     EXPECT_EQ(m.x, 100);
+}
+
+// The game waits for the buttons to come up reading only the mouse: a key
+// delivered while a button is held must not stop the release behind it. The
+// key stays in the type-ahead buffer for the game's next keyboard read.
+TEST_F(ScriptTest, AKeyWhileAButtonIsHeldDoesNotHoldUpTheRelease) {
+    HeadlessSetScript("press left\nkey a\nrelease left\nkey b\n");
+    int reads = 0;
+    while (ReadMouse().buttons == 0) ASSERT_LT(++reads, 100);
+    reads = 0;
+    while (ReadMouse().buttons != 0) ASSERT_LT(++reads, 100) << "the release never came";
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), "b");
+}
+
+// The other way round: a loop that reads only the keyboard lets a mouse
+// input through after a few reads, and the key behind it comes.
+TEST_F(ScriptTest, AMouseInputInALoopThatReadsOnlyTheKeyboardLetsTheNextKeyThrough) {
+    HeadlessSetScript("mouse 50 60\nkey q\n");
+    std::string key;
+    for (int reads = 0; key.empty(); ++reads) {
+        ASSERT_LT(reads, 100) << "the key never came";
+        key = ReadKey();
+    }
+    EXPECT_EQ(key, "q");
+    EXPECT_EQ(ReadMouse().x, 50);
+}
+
+TEST_F(ScriptTest, TwoButtonsAtOnceAndEachLetGoAlone) {
+    HeadlessSetScript("press left+right\nrelease left\nmouse 10 20 middle+right\nmouse 10 20 none\nkey z\n");
+    EXPECT_EQ(ReadMouse().buttons, 3);  // each input at the read it is delivered to
+    EXPECT_EQ(ReadMouse().buttons, 2);
+    EXPECT_EQ(ReadMouse().buttons, 6);
+    EXPECT_EQ(ReadMouse().buttons, 0);
+}
+
+// A release lets go of a button however it came to be down.
+TEST_F(ScriptTest, AReleaseLetsGoOfAButtonTheScriptDidNotPress) {
+    TheMouse().SetButtons(3);
+    HeadlessSetScript("release right\nrelease left\nkey z\n");
+    EXPECT_EQ(ReadMouse().buttons, 1);
+    EXPECT_EQ(ReadMouse().buttons, 0);
+}
+
+// A long wait over a loop that does nothing but poll passes at once, on the
+// same steps of the clock, where it once took a poll for every millisecond.
+TEST_F(ScriptTest, ADayLongWaitOverAnIdleLoopTakesAFewPolls) {
+    HeadlessSetScript("key a\nwait 86400\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    const double begun = MachineNow();
+    int polls = 0;
+    std::string key;
+    while ((key = ReadKey()).empty()) {
+        ReadMouse();
+        ASSERT_LT(++polls, 100);
+    }
+    EXPECT_EQ(key, "b");
+    EXPECT_GE(MachineNow(), begun + 86400);
+    EXPECT_LT(MachineNow(), begun + 86400.01);
+}
+
+// A wait over a loop that reads the clock or draws keeps its millisecond a poll.
+TEST_F(ScriptTest, AWaitOverALoopThatReadsTheClockPassesPollByPoll) {
+    HeadlessSetScript("key a\nwait 0.5\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    int polls = 0;
+    while (ReadKey().empty()) {
+        SecondsSinceMidnight();
+        ++polls;
+    }
+    EXPECT_GT(polls, 200);
+}
+
+// sync: the game's first clock read after the input comes no earlier than
+// the moment given, and the inputs behind it wait for that read.
+TEST_F(ScriptTest, SyncBringsTheNextClockReadForward) {
+    HeadlessSetScript("key a\nsync 36005.01\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), "");
+    EXPECT_EQ(ReadKey(), "") << "b waits behind the sync for a clock read";
+    EXPECT_NEAR(SecondsSinceMidnight(), 36005.01, 1 / 18.2);
+    EXPECT_EQ(ReadKey(), "b");
+}
+
+TEST_F(ScriptTest, AtATimeAScreenshotIsTakenInTheMiddleOfALongTone) {
+    TempFolder folder;
+    HeadlessSetScript("key a\nat 36003 screenshot " + folder.File("during.png") + "\nkey b\n");
+    SetGraphicsMode();
+    EXPECT_EQ(ReadKey(), "a");
+    FillBox(0, 0, 9, 9, 4);
+    PlayTone(440, 5 * TicksPerSecond);  // five seconds, from about 36000
+    FillBox(0, 0, 9, 9, 5);
+    EXPECT_EQ(ReadKey(), "b");
+    const DecodedPng during = ReadIndexedPng(folder.File("during.png"));
+    ASSERT_TRUE(during.ok);
+    EXPECT_EQ(during.IndexAt(5, 5), 4) << "the screen as it was three seconds in";
+}
+
+TEST_F(ScriptTest, AScreenshotWithThePointerDrawsItIn) {
+    TempFolder folder;
+    HeadlessSetScript("mouse 100 100\nscreenshot " + folder.File("plain.png") + "\nscreenshot " +
+                      folder.File("pointer.png") + " pointer\nkey z\n");
+    SetGraphicsMode();
+    TheMouse().Show();
+    EXPECT_EQ(ReadMouse().x, 100);
+    EXPECT_EQ(ReadKey(), "z");
+    const DecodedPng plain = ReadIndexedPng(folder.File("plain.png"));
+    const DecodedPng pointer = ReadIndexedPng(folder.File("pointer.png"));
+    ASSERT_TRUE(plain.ok && pointer.ok);
+    std::vector<std::uint8_t> expected = ScreenCopy();
+    TheMouse().Composite(expected.data());
+    int differing = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            EXPECT_EQ(plain.IndexAt(x, y), GetPixel(x, y));
+            ASSERT_EQ(pointer.IndexAt(x, y), expected[static_cast<std::size_t>(y * ScreenWidth + x)]) << x << "," << y;
+            differing += plain.IndexAt(x, y) != pointer.IndexAt(x, y);
+        }
+    }
+    EXPECT_GT(differing, 10);
+}
+
+TEST_F(ScriptTest, AStateOrSoundFileThatCannotBeWrittenIsReportedLikeAScreenshot) {
+    testing::internal::CaptureStderr();
+    HeadlessSetScript("key a\nstate /nonexistent-folder/state.json\nsound /nonexistent-folder/sound.txt\n"
+                      "screenshot /nonexistent-folder/shot.png\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), "b");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    for (const std::string line : {"script line 2: cannot write /nonexistent-folder/state.json",
+                                   "script line 3: cannot write /nonexistent-folder/sound.txt",
+                                   "script line 4: cannot write /nonexistent-folder/shot.png"})
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+}
+
+// The fanfare, timed: the tones start one ninth note apart at tempo 210
+// (60 / 210 x 4 / 9 s), sound three quarters of it (staccato), and rest the
+// last quarter; before the last C the ninth rest adds a whole ninth note.
+TEST_F(ScriptTest, ATimedSoundLogShowsTheFanfaresRhythmAndRests) {
+    TempFolder folder;
+    HeadlessSetScript("key a\nsound " + folder.File("fanfare.txt") + " timed\nkey b\n");
+    EXPECT_EQ(ReadKey(), "a");
+    const double start = 36000 + MachineNow();
+    PlayMusic("MB MS O3 L9 T210  C E E E D P9 C L4 E.");
+    Beep();
+    EXPECT_EQ(ReadKey(), "b");
+    const std::vector<std::uint8_t> bytes = folder.Read("fanfare.txt");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    struct Line {
+        double at;
+        std::string kind;
+        double ticks;
+    };
+    std::vector<Line> got;
+    std::string text;
+    while (std::getline(lines, text)) {
+        std::istringstream words(text);
+        Line l{};
+        double hertz = 0;
+        words >> l.at >> l.kind;
+        if (l.kind == "tone") words >> hertz;
+        words >> l.ticks;
+        got.push_back(l);
+    }
+    const double ninth = 60.0 / 210 * 4 / 9, quarter = 60.0 / 210;
+    std::vector<Line> expected;
+    double t = start;
+    const auto note = [&](double length, double restAfter) {
+        expected.push_back({t, "tone", length * 0.75 * TicksPerSecond});
+        expected.push_back({t + length * 0.75, "rest", (length * 0.25 + restAfter) * TicksPerSecond});
+        t += length + restAfter;
+    };
+    for (int i = 0; i < 4; ++i) note(ninth, 0);  // C E E E
+    note(ninth, ninth);                          // D, then the ninth rest
+    note(ninth, 0);                              // C
+    note(quarter * 1.5, 0);                      // the dotted quarter E
+    expected.push_back({t, "beep", 0.25 * TicksPerSecond});
+    ASSERT_EQ(got.size(), expected.size()) << std::string(bytes.begin(), bytes.end());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+        EXPECT_NEAR(got[i].at, expected[i].at, 1e-4) << i;
+        EXPECT_NEAR(got[i].ticks, expected[i].ticks, 1e-6) << i;
+    }
+}
+
+TEST_F(ScriptTest, TheStateEndsWithTheClockAndThePointer) {
+    TempFolder folder;
+    SetStateWriter([] { return std::string("{\"turn\":1}"); });
+    HeadlessSetScript("mouse 400 100\nwait 1\nstate " + folder.File("s.json") + "\nkey z\n");
+    TheMouse().SetHorizontalRange(344, 626);
+    TheMouse().Show();
+    SetTargetPointer();
+    while (ReadKey().empty()) ReadMouse();
+    const std::vector<std::uint8_t> bytes = folder.Read("s.json");
+    Json state;
+    std::string error;
+    ASSERT_TRUE(ParseJson(std::string(bytes.begin(), bytes.end()), state, error)) << error;
+    EXPECT_EQ(state["turn"].Int(), 1);
+    const double clock = state["clock"].number;
+    EXPECT_GT(clock, 36001.0 - 1 / 18.2);  // a second after the start, in whole ticks
+    EXPECT_LE(clock, 36001.01);
+    EXPECT_NEAR(clock * 18.2, std::round(clock * 18.2), 1e-6) << "whole clock ticks";
+    const Json& pointer = state["pointer"];
+    EXPECT_TRUE(pointer["visible"].boolean);
+    EXPECT_EQ(pointer["counter"].Int(), 0);
+    EXPECT_EQ(pointer["x"].Int(), 400);
+    EXPECT_EQ(pointer["y"].Int(), 100);
+    EXPECT_EQ(pointer["shape"].text, "sight");
+    EXPECT_EQ(pointer["hotX"].Int(), 8);
+    EXPECT_EQ(pointer["range"][0].Int(), 344);
+    EXPECT_EQ(pointer["range"][1].Int(), 626);
+    SetStateWriter(nullptr);
 }
 
 TEST(ScriptEndsDeathTest, EndOfScriptAndQuitEndWithStatusZero) {
@@ -321,18 +647,19 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     TempFolder folder;
     folder.WriteText("script.txt", "key q\nquit\n");
     Options options;
+    options.headless = true;
     options.script = folder.File("script.txt");
     EXPECT_EXIT(
         {
             FreshMachine();
-            TheMachine().Install(CreateHeadlessBackend(options));
+            TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(TheMachine().Install(CreateHeadlessBackend(options)), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(WithAutomation(CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {

@@ -1,5 +1,6 @@
-// The headless backend: an off-screen frame buffer, a virtual clock and the
-// input script. Used by tests and by --headless runs.
+// The headless backend: an off-screen frame buffer and a virtual clock. The
+// automation layer above it runs its script. Used by tests and by --headless
+// runs.
 //
 // The virtual clock starts on 07-04-1991 at 10:00:00; each poll lets one
 // millisecond pass and WaitUntil jumps straight to its moment, so a run
@@ -19,21 +20,20 @@
 // they are made after the machine; --no-vga and --no-mouse make the display
 // and the mouse driver missing.
 
-// For --headless runs. Reads options.script ("-" standard input); with none
-// the run ends with status 0 at the game's first read of input, as with an
-// empty script.
+// For --headless runs: the bare backend, which the program puts under the
+// automation layer (WithAutomation) like any other.
 std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options);
 
-// For in-process tests: reads options.script when given; with none, input
-// reads find nothing and the virtual clock runs on.
+// For in-process tests: the backend under the automation layer, which reads
+// options.script when given; with none, input reads find nothing and the
+// virtual clock runs on.
 std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options = Options{});
 
 // ---- For in-process tests of the machine's headless backend ------------------
 
 // Runs this text as the script, from its first line.
 void HeadlessSetScript(const std::string& text);
-// Every sound event since the backend was made, and the samples sent to the sink.
+// Every sound event since the machine was made (or a `sound` command last
+// reported), and the samples sent to the sink.
 const std::vector<SoundEvent>& HeadlessSoundEvents();
 std::int64_t HeadlessSampleCount();
-// The sound command's text for these events: "tone <hertz> <ticks>", "bell", "beep".
-std::string FormatSoundEvents(const std::vector<SoundEvent>& events);

@@ -37,11 +37,15 @@ std::string FormatTimeOfDay(double seconds) {
     return text;
 }
 
-double SecondsSinceMidnight() {
-    TheBackend().Poll(PollKind::Clock);
-    const double t = std::fmod(SecondsSinceStartMidnight(), SecondsPerDay);
+double ClockReading(double secondsSinceStartMidnight) {
+    const double t = std::fmod(secondsSinceStartMidnight, SecondsPerDay);
     // The PC clock moves in whole ticks of 1/18.2 s.
     return std::floor(t * ClockTicksPerSecond) / ClockTicksPerSecond;
+}
+
+double SecondsSinceMidnight() {
+    TheBackend().Poll(PollKind::Clock);
+    return ClockReading(SecondsSinceStartMidnight());
 }
 
 std::string CurrentDate() {

@@ -7,3 +7,6 @@
 std::string AddDays(const std::string& date, int days);
 // Seconds since midnight as "HH:MM:SS" (whole seconds, 0 <= seconds < 86400).
 std::string FormatTimeOfDay(double seconds);
+// What SecondsSinceMidnight returns at this many seconds after the start
+// day's midnight: the time of day in whole clock ticks.
+double ClockReading(double secondsSinceStartMidnight);

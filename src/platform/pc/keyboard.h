@@ -13,6 +13,7 @@ public:
     bool PushScan(int scanCode);
     std::string Take();  // "" when empty
     bool Empty() const { return keys_.empty(); }
+    const std::string& Front() const { return keys_.front(); }  // the key Take returns next; not empty
     void Clear() { keys_.clear(); }
 
 private:

@@ -23,10 +23,13 @@ PointerShape DefaultArrow() {
     return shape;
 }
 
+// More than the screen is wide: a step that long lands on the range's edge.
+constexpr double LongestStep = 4 * ScreenWidth;
+
 // Whole pixels in the accumulated motion, rounded toward zero so that the
 // remainder keeps its sign and motion back and forth cancels exactly.
 int WholePixels(double mickeysTimes8, int sensitivity) {
-    return static_cast<int>(std::trunc(mickeysTimes8 / sensitivity));
+    return static_cast<int>(std::clamp(std::trunc(mickeysTimes8 / sensitivity), -LongestStep, LongestStep));
 }
 
 }  // namespace
@@ -78,7 +81,7 @@ void MouseDriver::Hide() {
     Changed();
 }
 
-int MouseDriver::Buttons() const { return buttons_; }
+int MouseDriver::Buttons() const { return buttons_ | scriptButtons_; }
 int MouseDriver::X() const { return x_; }
 int MouseDriver::Y() const { return y_; }
 
@@ -133,12 +136,17 @@ void MouseDriver::HideInRegion(int x1, int y1, int x2, int y2) {
 void MouseDriver::MoveByMickeys(double dx, double dy) {
     // The carry holds mickeys x 8 not yet turned into pixels (one pixel is
     // `sensitivity` of them), so the leftover of every move counts later.
+    // Motion that is no number is no motion; a step past the screen drops
+    // what it could not go, so the carry stays small.
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     carryX_ += dx * 8;
     carryY_ += dy * 8;
     const int stepX = WholePixels(carryX_, sensX_);
     const int stepY = WholePixels(carryY_, sensY_);
     carryX_ -= static_cast<double>(stepX) * sensX_;
     carryY_ -= static_cast<double>(stepY) * sensY_;
+    if (std::abs(carryX_) >= sensX_) carryX_ = 0;
+    if (std::abs(carryY_) >= sensY_) carryY_ = 0;
     if (stepX == 0 && stepY == 0) return;
     x_ += stepX;
     y_ += stepY;
@@ -147,6 +155,7 @@ void MouseDriver::MoveByMickeys(double dx, double dy) {
 }
 
 void MouseDriver::SetButtons(int bits) { buttons_ = bits & 7; }
+void MouseDriver::SetScriptButtons(int bits) { scriptButtons_ = bits & 7; }
 
 bool MouseDriver::InHideRegion() const {
     if (!regionActive_) return false;

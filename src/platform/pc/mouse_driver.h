@@ -34,12 +34,18 @@ public:
 
     // Host input.
     void MoveByMickeys(double dx, double dy);  // relative motion; fractions carried over
-    void SetButtons(int bits);
+    void SetButtons(int bits);        // the host's buttons
+    void SetScriptButtons(int bits);  // those a script holds down, added to the host's
+    int HostButtons() const { return buttons_; }
 
     // For the presenter: whether the pointer is drawn now, and its shape.
     bool Visible() const;
     const PointerShape& Shape() const { return shape_; }
     int ShowCounter() const { return counter_; }
+    struct Range {
+        int minX, maxX, minY, maxY;
+    };
+    Range CurrentRange() const { return {minX_, maxX_, minY_, maxY_}; }
     // Composites the pointer over a copy of the frame (640 x 480 indices).
     void Composite(std::uint8_t* frame) const;
 
@@ -64,6 +70,7 @@ private:
     int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 479;
     int counter_ = -1;
     int buttons_ = 0;
+    int scriptButtons_ = 0;
     int sensX_ = 8, sensY_ = 16;
     bool regionActive_ = false;
     int rx1_ = 0, ry1_ = 0, rx2_ = 0, ry2_ = 0;

@@ -16,6 +16,9 @@ std::uint32_t& State() { return TheMachine().random.state; }
 }  // namespace
 
 void SeedRandom(double seed) {
+    RandomGenerator& generator = TheMachine().random;
+    generator.seeded = true;
+    generator.lastSeed = seed;
     // The seed's single-precision bit pattern folded to 24 bits: every real
     // seed picks a state, and the same seed always the same one.
     const float single = static_cast<float>(seed);

@@ -7,4 +7,7 @@
 struct RandomGenerator {
     static constexpr std::uint32_t InitialState = 0x50000;
     std::uint32_t state = InitialState;
+    // The value of the last SeedRandom call, which a recording writes down.
+    bool seeded = false;
+    double lastSeed = 0;
 };

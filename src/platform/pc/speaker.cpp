@@ -39,7 +39,7 @@ void Speaker::SetSink(std::function<void(const ToneCommand&)> sink, int sampleRa
 void Speaker::SetLog(std::function<void(const SoundEvent&)> log) { log_ = std::move(log); }
 
 void Speaker::Log(SoundEvent::Kind kind, double frequency, double ticks) {
-    if (log_) log_(SoundEvent{kind, frequency, ticks});
+    if (log_) log_(SoundEvent{kind, frequency, ticks, std::max(MachineNow(), queueEnd_)});
 }
 
 void Speaker::Send(int divisor, double seconds, double start, bool follows) {

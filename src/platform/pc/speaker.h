@@ -34,6 +34,7 @@ struct SoundEvent {
     enum Kind { Tone, Bell, Beep } kind = Tone;
     double frequency = 0;  // hertz, as requested
     double ticks = 0;      // clock ticks
+    double start = 0;      // machine seconds at which it begins to sound
 };
 
 // Parses a music macro language string into notes (frequency 0 = a pause)

@@ -18,9 +18,7 @@
 
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
-#include "platform/headless/headless.h"
 #include "platform/pc/palette.h"
-#include "platform/script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
@@ -39,12 +37,12 @@ public:
         startCounter_ = SDL_GetPerformanceCounter();
         counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());
         ReadStartMoment();
-        if (!options.script.empty()) StartScript(options.script);
     }
 
+    // --no-vga still opens the window, so the message that there is no VGA can be read.
     bool OpenDisplay() override {
         // Every new game tests the adapter again: the window made the first time is the answer.
-        if (open_) return true;
+        if (open_) return !options_.noVga;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         if (!OnARealDisplay()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -59,10 +57,10 @@ public:
         SDL_StartTextInput();
         if (SDL_GetKeyboardFocus() != nullptr) mouse_.Capture();
         presenter_.Present();
-        return true;
+        return !options_.noVga;
     }
 
-    bool MouseDriverInstalled() override { return true; }
+    bool MouseDriverInstalled() override { return !options_.noMouse; }
 
     double Now() override {
         return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / counterRate_;
@@ -85,8 +83,7 @@ public:
         }
         previousPollQuiet_ = !changed;
         audio_.PauseWhenQuiet();
-        mouse_.Deliver(kind == PollKind::Mouse, ScriptButtons());
-        if (script_) script_->OnInputPoll(kind, Now());
+        mouse_.Deliver(kind == PollKind::Mouse);
         NoteScreenSeen();
     }
 
@@ -101,7 +98,7 @@ public:
             const double remaining = t - Now();
             SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
         }
-        mouse_.Deliver(false, ScriptButtons());
+        mouse_.Deliver(false);
     }
 
     void FrameChanged() override { presenter_.MarkDirty(); }
@@ -141,23 +138,6 @@ private:
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         return asked != nullptr && name == asked;
     }
-
-    // A script drives the window as it drives the headless machine; when it
-    // ends the player takes over.
-    void StartScript(const std::string& path) {
-        TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.push_back(event); });
-        ScriptRunner::Hooks hooks;
-        hooks.soundReport = [this] {
-            const std::string text = FormatSoundEvents(sounds_);
-            sounds_.clear();
-            return text;
-        };
-        hooks.exit = [this](int status) { Exit(status); };
-        hooks.ended = [this] { TheSpeaker().SetLog(nullptr); sounds_.clear(); };
-        script_ = std::make_unique<ScriptRunner>(OpenScriptSource(path), hooks);
-    }
-
-    int ScriptButtons() const { return script_ && !script_->Ended() ? script_->HeldButtons() : 0; }
 
     void ReadStartMoment() {
         const auto now = std::chrono::system_clock::now();
@@ -220,7 +200,10 @@ private:
             case HotKey::ToggleFullscreen: presenter_.ToggleFullscreen(); return;
             case HotKey::Screenshot: {
                 const std::string name = SdlPresenter::SaveScreenshot();
-                if (name.empty()) std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
+                if (name.empty())
+                    std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
+                else if (listener_ != nullptr)
+                    listener_->HostScreenshotSaved(name);
                 return;
             }
             case HotKey::ReleaseMouse:
@@ -298,8 +281,6 @@ private:
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
     int swallowButtons_ = 0;
-    std::unique_ptr<ScriptRunner> script_;
-    std::vector<SoundEvent> sounds_;  // since the script's last sound command
     std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
 };
 

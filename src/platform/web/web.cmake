@@ -18,7 +18,7 @@ set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # The platform without libpng (screenshots get a writer of their own here) and
 # without the SDL window.
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp)
+  src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp src/platform/automation/*.cpp)
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS

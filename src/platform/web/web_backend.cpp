@@ -17,11 +17,10 @@
 
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
-#include "platform/headless/headless.h"
 #include "platform/host_pointer.h"
 #include "platform/machine.h"
 #include "platform/pc/palette.h"
-#include "platform/script.h"
+#include "platform/automation/automation.h"
 #include "platform/pc/text_screen.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_presenter.h"
@@ -68,13 +67,7 @@ public:
     explicit WebBackend(const Options& options) : options_(options) {
         self = this;
         start_ = emscripten_get_now();
-        lastYield_ = 0;
         ReadStartMoment();
-        if (!options.script.empty()) {
-            std::ifstream file(options.script);
-            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            AddScript(text);
-        }
     }
 
     // ---- Backend ------------------------------------------------------------------
@@ -120,9 +113,9 @@ public:
             Sleep(0);
         }
         previousPollQuiet_ = !changed;
-        pointer_.Deliver(kind == PollKind::Mouse, ScriptButtons());
-        if (script_ && !script_->Ended()) script_->OnInputPoll(kind, Now());
+        pointer_.Deliver(kind == PollKind::Mouse);
         NoteScreenSeen();
+        TakeScript();
     }
 
     void WaitUntil(double t) override {
@@ -130,7 +123,7 @@ public:
             presenter_.PresentIfDue(now);
             Sleep(std::min(t - now, presenter_.SecondsUntilDue(now)));
         }
-        pointer_.Deliver(false, ScriptButtons());
+        pointer_.Deliver(false);
     }
 
     void FrameChanged() override {}
@@ -153,35 +146,18 @@ public:
 
     // ---- The page's calls ---------------------------------------------------------
 
-    // Lines for the script: appended while one runs, else a new one starts.
+    // Lines for the script, from the page: taken at the next poll, appended
+    // to the page's script while that runs, else run as a new one.
     void AddScript(const std::string& text) {
-        std::string lines = text;
-        if (lines.empty() || lines.back() != '\n') lines += '\n';
-        if (script_ && !script_->Ended()) {
-            scriptText_->clear();
-            *scriptText_ << lines;
-            return;
-        }
-        auto source = std::make_unique<std::stringstream>();
-        *source << lines;
-        scriptText_ = source.get();
-        TheSpeaker().SetLog([this](const SoundEvent& event) { sounds_.push_back(event); });
-        ScriptRunner::Hooks hooks;
-        hooks.soundReport = [this] {
-            const std::string report = FormatSoundEvents(sounds_);
-            sounds_.clear();
-            return report;
-        };
-        hooks.exit = [this](int status) { Exit(status); };
-        hooks.ended = [this] {
-            TheSpeaker().SetLog(nullptr);
-            sounds_.clear();
-        };
-        script_ = std::make_unique<ScriptRunner>(std::move(source), hooks);
+        pendingScript_ += text;
+        if (pendingScript_.empty() || pendingScript_.back() != '\n') pendingScript_ += '\n';
         Wake();
     }
 
-    bool ScriptRunning() const { return script_ && !script_->Ended(); }
+    bool ScriptRunning() {
+        auto* automation = dynamic_cast<Automation*>(&TheBackend());
+        return !pendingScript_.empty() || (automation && automation->ScriptRunning());
+    }
 
     void AudioReady(int sampleRate) {
         // The page's timers overshoot by a few milliseconds: a tone called
@@ -347,7 +323,24 @@ private:
         return any;
     }
 
-    int ScriptButtons() const { return ScriptRunning() ? script_->HeldButtons() : 0; }
+    void TakeScript() {
+        if (pendingScript_.empty()) return;
+        auto* automation = dynamic_cast<Automation*>(&TheBackend());
+        if (!automation) return;
+        // Only the page replaces the script once it has started one.
+        if (automation->ScriptRunning() && pageScript_ != nullptr) {
+            pageScript_->clear();
+            *pageScript_ << pendingScript_;
+        } else if (!automation->ScriptRunning()) {
+            auto source = std::make_unique<std::stringstream>();
+            *source << pendingScript_;
+            pageScript_ = source.get();
+            automation->SetScript(std::move(source));
+        } else {
+            return;  // the address's script still runs: these lines follow it
+        }
+        pendingScript_.clear();
+    }
 
     bool ScreenMovedOn() const {
         return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
@@ -418,9 +411,8 @@ private:
     double lastYield_ = 0;
     double lockLostAt_ = -1, escapeSeenAt_ = -10, escapeMadeAt_ = -10, blurredAt_ = -10;
     std::uint64_t events_ = 0, seenEvents_ = 0;
-    std::unique_ptr<ScriptRunner> script_;
-    std::stringstream* scriptText_ = nullptr;  // the running script's source
-    std::vector<SoundEvent> sounds_;
+    std::string pendingScript_;                 // lines from the page not yet taken
+    std::stringstream* pageScript_ = nullptr;   // the source of the script the page started
     std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
 };
 

@@ -1,0 +1,142 @@
+// The input script: one command a line, carried out as the game reads its
+// input, so that each input is seen before the next arrives.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+struct ScriptCommand {
+    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Frames, Sync, Quit, Seed, Clock };
+    Kind kind = Key;
+    int line = 0;
+    bool extended = false;  // Key: a scan code rather than a character
+    int code = 0;           // Key: character or scan code
+    int x = 0, y = 0;       // Mouse
+    bool setsButtons = false;  // Mouse: the third word gave the buttons held from now on
+    double dx = 0, dy = 0;  // Move, in mickeys
+    int button = 0;         // Press, Release: bits 1 left, 2 right, 4 middle; Mouse with setsButtons
+    double seconds = 0;     // Wait; Seed: the seed; Clock: seconds since midnight at the start; Sync: the moment
+    std::string path;       // Screenshot, State, Sound ("-" is standard output), Frames ("" off); Clock: the date
+    bool withPointer = false;  // Screenshot: the pointer drawn in
+    bool timed = false;        // Sound: start times and rests
+    bool hasAt = false;        // "at T": held until the script clock reaches `at`
+    double at = 0;
+
+    bool IsInput() const { return kind <= Wait; }
+    bool IsHeader() const { return kind == Seed || kind == Clock; }
+    bool IsMouseInput() const { return kind == Mouse || kind == Move || kind == Press || kind == Release; }
+};
+
+// The largest motion one `move` may carry, in mickeys either way (what the
+// driver's 16-bit counters hold), and the longest `wait`, a day.
+constexpr double LargestMove = 32767;
+constexpr double LongestWait = 86400;
+
+// Parses one line into its commands (none for a blank or # line; type gives
+// one Key a character, click a Press and a Release). False when the line
+// cannot be understood.
+bool ParseScriptLine(const std::string& text, int lineNumber, std::deque<ScriptCommand>& out);
+
+// Key names of the key command: the character or scan code for a name
+// (case ignored), false when it is none; and the other way, the word a
+// recording writes after "key" for a key as the keyboard buffer holds it.
+bool KeyByName(const std::string& name, bool& extended, int& code);
+std::string KeyWord(const std::string& key);
+// "none", or the held buttons joined by "+" ("left+right").
+std::string ButtonsWord(int bits);
+
+// Reads after which an input the game cannot take where it stands (a key in
+// a loop that reads only the mouse, a mouse input in one that reads only the
+// keyboard) counts as delivered, so that the inputs behind it go on.
+constexpr int UntakenReadLimit = 8;
+
+class ScriptRunner {
+public:
+    struct Hooks {
+        std::function<void(const ScriptCommand&)> output;  // screenshot, state and sound commands
+        std::function<void(int)> exit;                     // ends the program; never returns
+        // When set, the end of the script calls this instead of exit(0) and
+        // the runner falls quiet (in a window the player takes over).
+        std::function<void()> ended;
+        // The buttons the script holds down, and those it has just let go
+        // (a release lets go of a button however it came to be down).
+        std::function<void(int held, int released)> scriptButtons;
+        // sync: the clock, brought forward to this machine time, for the read under way.
+        std::function<void(double)> sync;
+    };
+
+    // Reads the header lines (seed, clock) at once, so that they are known
+    // before the game seeds its generator.
+    ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks);
+
+    bool HasSeed() const { return hasSeed_; }
+    double Seed() const { return seed_; }
+    bool HasClock() const { return hasClock_; }
+    double ClockStart() const { return clockStart_; }
+    const std::string& ClockDate() const { return clockDate_; }
+
+    // At every poll of the keyboard, the mouse or the clock (`now` on the
+    // script clock): when the previous input has been taken (and a wait has
+    // run out), carry out the output commands that follow it and deliver the
+    // next input. Clock polls carry out only output commands given a time.
+    void OnPoll(PollKind kind, double now);
+    // The machine time of the next command held for a time, if it is an
+    // output command that a long wait must stop for; else a negative number.
+    double NextTimedOutput();
+    // The program is about to end on its text screen: carry out the output
+    // commands up to the next input (which would close it).
+    void OnTextScreenHeld(double now);
+
+    int LinesRead() const { return lineNumber_; }
+    bool Ended() const { return ended_; }
+    // The machine time before which the script delivers nothing, while it
+    // waits (a wait, or a command held for its time); else a negative number.
+    double QuietUntil() const;
+    // The script clock at machine time 0: `at` times are on the script clock,
+    // every `now` handed in is machine time.
+    void SetClockOrigin(double origin) { origin_ = origin; }
+
+private:
+    bool PreviousInputTaken(PollKind kind, double now);
+    bool KeySettled(PollKind kind);
+    bool NextIsTimedInput();
+    bool MouseSettled(PollKind kind);
+    bool Due(const ScriptCommand& command, PollKind kind, double now);
+    bool FetchCommands();  // false at the end of the script
+    void Refuse(int line, const std::string& text);
+    void CarryOut(const ScriptCommand& command, double now);
+    void End();
+
+    std::unique_ptr<std::istream> source_;
+    Hooks hooks_;
+    std::deque<ScriptCommand> pending_;
+    int lineNumber_ = 0;
+
+    bool hasSeed_ = false, hasClock_ = false;
+    double seed_ = 0, clockStart_ = 0;
+    std::string clockDate_;
+
+    enum class Awaiting { Nothing, KeyTaken, MouseRead, WaitOver };
+    Awaiting awaiting_ = Awaiting::Nothing;
+    std::uint64_t mouseReadsAtDelivery_ = 0;
+    int mouseReadsSinceKeyTaken_ = 0;
+    int mouseReadsWithoutKeyboard_ = 0;
+    int keyboardReadsWithoutMouse_ = 0;
+    int mismatchedReads_ = 0;  // reads of the other device while a timed input is due
+    double waitEnd_ = 0;
+    double origin_ = 0;
+    bool ended_ = false;
+    int heldButtons_ = 0;
+    bool fetchedCommand_ = false;  // a command other than seed or clock has been read
+    bool interactive_ = false;     // standard input: read only when an input is due
+};
+
+// The script's lines from a file, or standard input for "-". A folder, or a
+// file that cannot be read, stops the program with a message and status 2.
+std::unique_ptr<std::istream> OpenScriptSource(const std::string& path);

@@ -1,0 +1,188 @@
+#!/bin/bash
+# Record and replay: a game played in the real window under a virtual X
+# server (a name, the fleet placed by mouse, a few shots, a menu opened and
+# closed with a dialog's arrow held in between, then F12) is recorded with --record and played again headless; the
+# replay's screenshot and state at the F12 moment must equal the window's own
+# byte for byte. Then the same for a game recorded headless, and --no-vga in
+# the window.
+#   record_replay.sh <drmvl binary> <data dir>
+# Exits 77 (skipped) when there is no virtual X server or no xdotool.
+set -u
+
+binary=$(realpath "${1:?usage: record_replay.sh <drmvl binary> <data dir>}")
+data=$(realpath "${2:?usage: record_replay.sh <drmvl binary> <data dir>}")
+
+if [ -z "${DRMVL_RECORD_INNER:-}" ]; then
+    for tool in xvfb-run Xvfb xdotool xauth; do
+        command -v "$tool" >/dev/null || { echo "record_replay: no $tool, skipped"; exit 77; }
+    done
+    exec timeout 170 xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
+        env DRMVL_RECORD_INNER=1 "$0" "$binary" "$data"
+fi
+
+fail() { echo "record_replay: $*" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/drmvl-record-XXXXXX)
+cd "$work" || fail "no temporary directory"
+game=""
+cleanup() {
+    if [ -n "$game" ] && kill -0 "$game" 2>/dev/null; then
+        kill -9 "$game" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir window replay headless headless-replay
+
+# ---- The window -----------------------------------------------------------------
+cd window || fail "no window folder"
+for _ in 1 2 3; do
+    env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --record game.rec >stdout.txt 2>stderr.txt &
+    game=$!
+    sleep 0.5
+    if kill -0 "$game" 2>/dev/null || ! grep -q "requires a VGA" stderr.txt; then break; fi
+done
+
+window=""
+for _ in $(seq 1 100); do
+    kill -0 "$game" 2>/dev/null || fail "the game ended early: $(cat stderr.txt)"
+    window=$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window named DRUMVALLOR appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 2.5  # the title lettering
+
+# Motion in window points: at the default scale of 2, two points are one
+# screen pixel, one mickey across, half a mickey down.
+move() { xdotool mousemove_relative -- "$1" "$2"; sleep 0.3; }
+click() { xdotool click "$1"; sleep 0.8; }
+
+xdotool type --delay 80 "Nelson"
+xdotool key Return
+sleep 1.5
+
+# The fleet side by side along the top, two cells apart; the mines in a row below.
+click 1
+for _ in 1 2 3 4 5 6 7; do move 38 0; click 1; done
+move 0 266
+click 1
+for _ in 1 2 3 4 5 6 7; do move -38 0; click 1; done
+sleep 2
+
+# Three shots, each followed by the computer's turn.
+for _ in 1 2 3; do
+    move 80 40
+    click 1
+    sleep 4
+done
+
+# The menu: the right button opens it; the pointer, kept inside it, goes to
+# its bottom-left corner and up to Mouse Set Up. In the dialog the right
+# arrow is held for about a second (a step at every fourth clock tick, so
+# the replay must let go on the same tick), S saves; then Continue, the
+# menu's bottom row, closes the menu.
+click 3
+sleep 0.5
+move -1000 2000
+move 0 -432
+click 1
+move 322 404
+xdotool mousedown 1
+sleep 1.1
+xdotool mouseup 1
+sleep 0.5
+xdotool key s
+sleep 0.5
+move -1000 2000
+click 1
+sleep 1
+
+kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat stderr.txt)"
+xdotool key F12
+for _ in $(seq 1 50); do
+    [ -s drmvl-0001.json ] && break
+    sleep 0.1
+done
+[ -s drmvl-0001.png ] || fail "F12 wrote no screenshot"
+[ -s drmvl-0001.json ] || fail "F12 wrote no state beside the screenshot while recording"
+sleep 0.5
+kill -TERM "$game"
+for _ in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+game=""
+grep -q '^seed ' game.rec || fail "the recording has no seed"
+grep -q '^clock ' game.rec || fail "the recording has no clock"
+grep -q ' mouse .* left$' game.rec || fail "the recording has no press of the left button"
+grep -q ' mouse .* right$' game.rec || fail "the recording has no press of the right button"
+grep -q '"screenPhase":19' drmvl-0001.json || fail "the window's game is not in the battle: $(head -c 300 drmvl-0001.json)"
+grep -q '"playerName":"Nelson"' drmvl-0001.json || fail "the window's game has not the name typed"
+grep -q '"shape":"sight","hotX":8' drmvl-0001.json || fail "the menu did not close back to the sight"
+grep -q '"mouseSensitivity":8,' drmvl-0001.json && fail "the held arrow did not change the mouse sensitivity"
+
+# ---- Its replay, headless ---------------------------------------------------------
+cd ../replay || fail "no replay folder"
+"$binary" --headless --data "$data" --script ../window/game.rec >stdout.txt 2>stderr.txt ||
+    fail "the replay ended with status $?: $(cat stderr.txt)"
+cmp -s drmvl-0001.json ../window/drmvl-0001.json ||
+    fail "the replayed state differs: $(diff <(tr ',' '\n' <drmvl-0001.json) <(tr ',' '\n' <../window/drmvl-0001.json) | head -20)"
+cmp -s drmvl-0001.png ../window/drmvl-0001.png || fail "the replayed screenshot differs"
+echo "record_replay: the window's game replays headless to the same screen and state"
+
+# ---- A headless game, recorded and replayed ---------------------------------------
+cd ../headless || fail "no headless folder"
+{
+    echo "type Hardy"
+    echo "key Enter"
+    echo "wait 1"
+    echo "click left"
+    for _ in 1 2 3 4 5 6 7; do echo "move 19 0"; echo "wait 0.2"; echo "click left"; echo "wait 0.5"; done
+    echo "move 0 133"
+    echo "click left"
+    for _ in 1 2 3 4 5 6 7; do echo "move -19 0"; echo "wait 0.2"; echo "click left"; echo "wait 0.5"; done
+    for _ in 1 2 3; do echo "move 40 20"; echo "wait 0.2"; echo "click left"; echo "wait 4"; done
+    echo "click right"
+    echo "wait 0.5"
+    echo "move -500 1000"
+    echo "click left"
+    echo "wait 1"
+    echo "screenshot end.png"
+    echo "state end.json"
+} >game.txt
+"$binary" --headless --seed 7 --data "$data" --script game.txt --record game.rec >stdout.txt 2>stderr.txt ||
+    fail "the headless game ended with status $?: $(cat stderr.txt)"
+cd ../headless-replay || fail "no folder"
+"$binary" --headless --data "$data" --script ../headless/game.rec >stdout.txt 2>stderr.txt ||
+    fail "the headless replay ended with status $?: $(cat stderr.txt)"
+cmp -s end.json ../headless/end.json || fail "the headless replay's state differs"
+cmp -s end.png ../headless/end.png || fail "the headless replay's screenshot differs"
+echo "record_replay: the headless game replays to the same screen and state"
+
+# ---- --no-vga in the window: the message is shown until a key -------------------
+mkdir ../novga && cd ../novga || fail "no folder"
+env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --no-vga >stdout.txt 2>stderr.txt &
+game=$!
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --name DRUMVALLOR 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || fail "--no-vga closed before a window showed its message"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "--no-vga showed no window"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "--no-vga did not wait for a key"
+xdotool key F12
+for _ in $(seq 1 50); do [ -s drmvl-0001.png ] && break; sleep 0.1; done
+[ "$(od -An -tu1 -j16 -N8 drmvl-0001.png | tr -s ' ')" = " 0 0 2 128 0 0 1 144" ] ||
+    fail "the window's screenshot of the text screen is not 640 x 400"
+xdotool key Return
+status=0
+for _ in $(seq 1 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+wait "$game" || status=$?
+game=""
+[ "$status" = 1 ] || fail "--no-vga ended with status $status, not 1"
+echo "record_replay: --no-vga shows its message in the window"
+exit 0
