@@ -66,8 +66,12 @@ function comparePixels(a, b) {
   return { differing, where: `(${first % 640}, ${Math.floor(first / 640)})` };
 }
 
+// Every field but the clock, which is the real time of day in the page and
+// a virtual one headless.
 function compareStates(page, reference, moment) {
-  const differing = Object.keys(reference).filter((key) => JSON.stringify(page[key]) !== JSON.stringify(reference[key]));
+  assert.strictEqual(typeof page.clock, 'number', `${moment}: the page's state has its clock`);
+  const differing = Object.keys(reference)
+    .filter((key) => key !== 'clock' && JSON.stringify(page[key]) !== JSON.stringify(reference[key]));
   assert.deepStrictEqual(differing, [], `${moment}: the page's state differs in ${differing.join(', ')}`);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/pc/palette.h"
 #include "platform/automation/automation.h"
+#include "platform/automation/platform_state.h"
 #include "platform/pc/text_screen.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_presenter.h"
@@ -424,9 +425,13 @@ std::unique_ptr<Backend> CreateWebBackend(const Options& options) { return std::
 
 extern "C" {
 
+// The same line as the script's state command; the clock as the game would
+// read it now (whole ticks since midnight).
 EMSCRIPTEN_KEEPALIVE const char* drmvl_state() {
     static std::string text;
-    text = WriteState();
+    const double seconds = TheBackend().StartSecondsSinceMidnight() + TheBackend().Now();
+    const double ticks = std::floor(std::fmod(seconds, 86400.0) * TicksPerSecond) / TicksPerSecond;
+    text = WithPlatformFields(WriteState(), ticks, TheMouse());
     return text.c_str();
 }
 
