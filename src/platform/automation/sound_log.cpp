@@ -37,11 +37,24 @@ std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
 std::string FormatTimedSoundEvents(const std::vector<SoundEvent>& events, double origin, double& lastEnd) {
     std::string text;
     for (const SoundEvent& event : events) {
-        if (lastEnd >= 0 && event.start > lastEnd + SameMoment)
-            text += Compact(origin + lastEnd) + " rest " + Compact((event.start - lastEnd) * TicksPerSecond) + "\n";
-        text += Compact(origin + event.start) + " " + KindWord(event.kind);
-        if (event.kind == SoundEvent::Tone) text += " " + Compact(event.frequency);
-        text += " " + Compact(event.ticks) + "\n";
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+        // " " + string in a hardened build.
+        if (lastEnd >= 0 && event.start > lastEnd + SameMoment) {
+            text += Compact(origin + lastEnd);
+            text += " rest ";
+            text += Compact((event.start - lastEnd) * TicksPerSecond);
+            text += '\n';
+        }
+        text += Compact(origin + event.start);
+        text += ' ';
+        text += KindWord(event.kind);
+        if (event.kind == SoundEvent::Tone) {
+            text += ' ';
+            text += Compact(event.frequency);
+        }
+        text += ' ';
+        text += Compact(event.ticks);
+        text += '\n';
         lastEnd = event.start + event.ticks / TicksPerSecond;
     }
     return text;
