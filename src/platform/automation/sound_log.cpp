@@ -27,8 +27,15 @@ const char* KindWord(SoundEvent::Kind kind) {
 std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
     std::string text;
     for (const SoundEvent& event : events) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+        // " " + string in a hardened build.
         text += KindWord(event.kind);
-        if (event.kind == SoundEvent::Tone) text += " " + Compact(event.frequency) + " " + Compact(event.ticks);
+        if (event.kind == SoundEvent::Tone) {
+            text += ' ';
+            text += Compact(event.frequency);
+            text += ' ';
+            text += Compact(event.ticks);
+        }
         text += '\n';
     }
     return text;
