@@ -10,7 +10,7 @@
 
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_synth.h"
-#include "support/spectrum.h"
+#include "support/tone_analysis.h"
 
 namespace {
 

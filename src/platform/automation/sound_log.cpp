@@ -27,8 +27,6 @@ const char* KindWord(SoundEvent::Kind kind) {
 std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
     std::string text;
     for (const SoundEvent& event : events) {
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
-        // " " + string in a hardened build.
         text += KindWord(event.kind);
         if (event.kind == SoundEvent::Tone) {
             text += ' ';
@@ -44,17 +42,9 @@ std::string FormatSoundEvents(const std::vector<SoundEvent>& events) {
 std::string FormatTimedSoundEvents(const std::vector<SoundEvent>& events, double origin, double& lastEnd) {
     std::string text;
     for (const SoundEvent& event : events) {
-        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
-        // " " + string in a hardened build.
-        if (lastEnd >= 0 && event.start > lastEnd + SameMoment) {
-            text += Compact(origin + lastEnd);
-            text += " rest ";
-            text += Compact((event.start - lastEnd) * TicksPerSecond);
-            text += '\n';
-        }
-        text += Compact(origin + event.start);
-        text += ' ';
-        text += KindWord(event.kind);
+        if (lastEnd >= 0 && event.start > lastEnd + SameMoment)
+            text += Compact(origin + lastEnd) + " rest " + Compact((event.start - lastEnd) * TicksPerSecond) + "\n";
+        text += Compact(origin + event.start) + " " + KindWord(event.kind);
         if (event.kind == SoundEvent::Tone) {
             text += ' ';
             text += Compact(event.frequency);
