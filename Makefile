@@ -12,14 +12,22 @@ RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-de
 # What making the Debian package needs besides (CPack looks at the program with file).
 PACKAGE_PACKAGES = dpkg-dev file
 # What only the tests need: add the tools of new tests here.
-TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream
+TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream \
+                $(WEB_PACKAGES) chromium
+# The browser build; node and npm come with Debian's nodejs and npm unless
+# the machine has a node of its own. The browser test's npm packages come
+# from tests/web's lock file.
+WEB_PACKAGES = emscripten $$(command -v npm >/dev/null || echo nodejs npm)
+NPM_PACKAGES = cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+PORT ?= 8612
 # Warnings are errors in the developer and CI builds (make test).
 TEST_CONFIG = -DBUILD_TESTING=ON -DDRMVL_WERROR=ON
 # The package build: Debian's hardening flags, installed under /usr.
 PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_WERROR ?= OFF
 
-.PHONY: run test test-asan test-clang test-package package bench bench-deps deps test-deps package-deps build test-build clean
+.PHONY: run test test-asan test-clang test-package package bench bench-deps deps test-deps package-deps web-deps web \
+        serve-web build test-build clean
 
 # Installs the missing ones of $(NEED).
 define install_missing
@@ -44,6 +52,10 @@ package-deps:
 
 test-deps:
 	$(call install_missing,$(RUN_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES))
+	@$(NPM_PACKAGES)
+
+web-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(WEB_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
@@ -64,13 +76,13 @@ test: test-build
 test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay|web_browser'
 
 # Release with the other compiler.
 test-clang: test-deps
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_CONFIG)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay'
+	cd $(CLANG_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) -E 'window_smoke|record_replay|web_browser'
 
 package: package-deps
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
@@ -89,6 +101,12 @@ BENCH_PACKAGES = libx11-6 libxdamage1
 
 bench-deps: test-deps
 	$(call install_missing,$(BENCH_PACKAGES))
+
+web: web-deps build
+	JOBS=$(JOBS) ./scripts/web-build.sh $(BUILD)
+
+serve-web: web
+	node tests/web/serve.js $(BUILD)/web/site $(PORT)
 
 bench: test-build bench-deps
 	./scripts/bench.sh $(BUILD)

@@ -9,6 +9,7 @@
 #   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
 #   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib
 #   speaker_*, audio_* the speaker's synthesis and audio device (see bench/drmvl_bench.cpp)
+#   web_*              the page: download (gzip), load to the title screen, idle CPU (tests/web/bench.js)
 # Usage: scripts/bench.sh [build dir]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,4 +59,12 @@ if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
         python3 "$root/scripts/window_bench.py" "$binary" "$data" "$root/scripts/screens/screens.txt"
 else
     echo "window figures unavailable (need xvfb-run and xdotool)"
+fi
+
+# The page in headless chromium.
+if command -v emcc >/dev/null && command -v chromium >/dev/null && [ -d "$root/tests/web/node_modules/playwright-core" ]; then
+    "$root/scripts/web-build.sh" "$build" >/dev/null 2>&1
+    node "$root/tests/web/bench.js" "$build/web/site"
+else
+    echo "web figures unavailable (they need emscripten, chromium and tests/web's npm packages: make web-deps)"
 fi

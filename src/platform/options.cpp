@@ -16,12 +16,12 @@ Options current;
 }
 
 // A whole number from the argument after an option, within [low, high].
-long NumberAfter(int& i, int argc, char** argv, long low, long high) {
+long long NumberAfter(int& i, int argc, char** argv, long long low, long long high) {
     const std::string option = argv[i];
     if (i + 1 >= argc) Refuse(option + " needs a value");
     const std::string text = argv[++i];
     char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
+    const long long value = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < low || value > high)
         Refuse(option + ": bad value '" + text + "'");
     return value;
@@ -89,7 +89,7 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--seed") {
-            options.seed = static_cast<double>(NumberAfter(i, argc, argv, 0, 4294967295L));
+            options.seed = static_cast<double>(NumberAfter(i, argc, argv, 0, 4294967295LL));
             options.seedGiven = true;
         } else if (arg == "--script") {
             options.script = TextAfter(i, argc, argv);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/options.h"
-#include "platform/sdl/host_motion.h"
+#include "platform/host_motion.h"
 #include "platform/sdl/window_settings.h"
 #include "support/temp_folder.h"
 

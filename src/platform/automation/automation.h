@@ -29,6 +29,8 @@ public:
     // For in-process tests: runs this script from its first line.
     void SetScript(std::unique_ptr<std::istream> source);
     const SoundLog& Sounds() const { return sounds_; }
+    // Whether a script is running (the page adds to it or starts another).
+    bool ScriptRunning() const override { return script_ && !script_->Ended(); }
     Backend& Inner() { return *inner_; }
 
     bool OpenDisplay() override { return inner_->OpenDisplay(); }
@@ -44,7 +46,6 @@ public:
 
 private:
     void HostScreenshotSaved(const std::string& file) override;
-    bool ScriptRunning() const override { return script_ && !script_->Ended(); }
     // Seconds on the script clock: the script's own clock line, else the
     // machine's time of day at its start, plus the machine time.
     double ScriptNow();

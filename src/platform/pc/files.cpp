@@ -364,6 +364,7 @@ bool CopyTail(int in, int out, off_t from, off_t size, std::string& why) {
     while (at < size) {
         off_t dataStart = at, dataEnd = size;
         if (sparse) {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
             dataStart = ::lseek(in, at, SEEK_DATA);
             if (dataStart < 0 && errno == ENXIO) break;  // only a hole is left
             if (dataStart < 0) {
@@ -373,6 +374,10 @@ bool CopyTail(int in, int out, off_t from, off_t size, std::string& why) {
             dataEnd = ::lseek(in, dataStart, SEEK_HOLE);
             if (dataEnd < 0) dataEnd = size;
             dataEnd = std::min(dataEnd, size);
+#else
+            sparse = false;  // no way to find the holes here: copy everything
+            continue;
+#endif
         }
         for (off_t pos = dataStart; pos < dataEnd;) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(dataEnd - pos, static_cast<off_t>(buffer.size())));

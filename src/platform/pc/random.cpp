@@ -1,7 +1,7 @@
 // The one generator behind every random choice: a 24-bit linear
 // congruential generator, so a seed always gives the same game.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/machine.h"
 #include "platform/pc/pc_machine.h"
@@ -21,7 +21,9 @@ void SeedRandom(double seed) {
     generator.lastSeed = seed;
     // The seed's single-precision bit pattern folded to 24 bits: every real
     // seed picks a state, and the same seed always the same one.
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(seed));
+    const float single = static_cast<float>(seed);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &single, sizeof bits);
     State() = (bits ^ (bits >> 8)) % Modulus;
 }
 

@@ -1,41 +1,14 @@
 #include "platform/sdl/sdl_host_mouse.h"
 
-#include "platform/pc/devices.h"
-
 void HostMouse::Capture() {
-    if (captured_) return;
-    captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
-    motion_.Forget();
+    if (Captured()) return;
+    SetCaptured(SDL_SetRelativeMouseMode(SDL_TRUE) == 0);
 }
 
 void HostMouse::Release() {
-    if (!captured_) return;
+    if (!Captured()) return;
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    captured_ = false;
-    motion_.Forget();
-}
-
-void HostMouse::Motion(int dx, int dy, double pointsPerPixel) {
-    if (!captured_) return;
-    const Mickeys whole = motion_.Take(dx, dy, pointsPerPixel);
-    if (whole.x != 0 || whole.y != 0) TheMouse().MoveByMickeys(whole.x, whole.y);
-}
-
-void HostMouse::ButtonDown(int bit) {
-    down_ |= bit;
-    latched_ |= bit;
-}
-
-void HostMouse::ButtonUp(int bit) { down_ &= ~bit; }
-
-void HostMouse::ReleaseAllButtons() {
-    down_ = 0;
-    latched_ = 0;
-}
-
-void HostMouse::Deliver(bool read, int alsoHeld) {
-    TheMouse().SetButtons(down_ | latched_ | alsoHeld);
-    if (read) latched_ = 0;
+    SetCaptured(false);
 }
 
 int HostMouse::BitOf(Uint8 sdlButton) {

@@ -1,7 +1,7 @@
 // Host pointer motion as mickeys: scaled by the player's mouse speed on each
 // axis and by the window's size, whole mickeys handed on and the fractions
 // kept for the next motion, so slow motion still moves and nothing is lost.
-// No SDL here.
+// Shared by the window and the page.
 #pragma once
 
 struct Mickeys {
@@ -14,7 +14,7 @@ public:
     void SetSpeed(int percentX, int percentY);
     // Motion in window coordinates, `pointsPerPixel` of them to one screen
     // pixel (one mickey per screen pixel at 100 %).
-    Mickeys Take(int dx, int dy, double pointsPerPixel);
+    Mickeys Take(double dx, double dy, double pointsPerPixel);
     void Forget() { carryX_ = carryY_ = 0; }  // the pointer was let go or taken back
 
 private:

@@ -1,4 +1,4 @@
-#include "platform/sdl/host_motion.h"
+#include "platform/host_motion.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@ void HostMotion::SetSpeed(int percentX, int percentY) {
     speedY_ = percentY / 100.0;
 }
 
-Mickeys HostMotion::Take(int dx, int dy, double pointsPerPixel) {
+Mickeys HostMotion::Take(double dx, double dy, double pointsPerPixel) {
     if (pointsPerPixel <= 0) return {};
     carryX_ += dx * speedX_ / pointsPerPixel;
     carryY_ += dy * speedY_ / pointsPerPixel;

@@ -1,0 +1,57 @@
+# The game as a static web page: WebAssembly through emcmake, with the page,
+# its glue and the data files beside it. The build tools (the font converter,
+# the art compiler) run natively, so their outputs come from a host build.
+#   emcmake cmake -S . -B build-web -DDRMVL_HOST_BUILD=<native build dir>
+
+set(DRMVL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build holding generated/rom_fonts.cpp and data/")
+set(HOST_ROM_FONTS ${DRMVL_HOST_BUILD}/generated/rom_fonts.cpp)
+set(HOST_DATA ${DRMVL_HOST_BUILD}/data)
+foreach(needed ${HOST_ROM_FONTS} ${HOST_DATA}/DRMVL.IMG)
+  if(NOT EXISTS ${needed})
+    message(FATAL_ERROR "${needed} is missing: build the native configuration first (make build)")
+  endif()
+endforeach()
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# The platform without libpng (screenshots get a writer of their own here) and
+# without the SDL window.
+file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp src/platform/automation/*.cpp)
+list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/flow/*.cpp src/setup/*.cpp src/combat/*.cpp src/ui/*.cpp
+  src/text/*.cpp src/scores/*.cpp src/dialogs/*.cpp)
+
+add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS})
+target_include_directories(drmvl_web PRIVATE src)
+set_target_properties(drmvl_web PROPERTIES OUTPUT_NAME drmvl SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
+target_compile_options(drmvl_web PRIVATE -Oz)
+set(WEB_EXPORTS _main,_drmvl_state,_drmvl_script,_drmvl_audio_ready,_drmvl_script_running)
+target_link_options(drmvl_web PRIVATE
+  -Oz
+  -sENVIRONMENT=web
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['drmvl_js_wait','drmvl_js_exit']"
+  -sASYNCIFY_STACK_SIZE=262144
+  -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=1048576
+  -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','UTF8ToString']"
+  -lidbfs.js
+  "SHELL:--js-library ${WEB_DIR}/glue.js"
+  "SHELL:--pre-js ${WEB_DIR}/pre.js"
+  "SHELL:--preload-file ${HOST_DATA}/DRMVL.IMG@/data/DRMVL.IMG"
+  "SHELL:--preload-file ${HOST_DATA}/DRMVL.SH1@/data/DRMVL.SH1"
+  "SHELL:--preload-file ${HOST_DATA}/DRMVL.SH2@/data/DRMVL.SH2"
+  "SHELL:--preload-file ${HOST_DATA}/DRMVL.FNT@/data/DRMVL.FNT")
+set_property(TARGET drmvl_web APPEND PROPERTY LINK_DEPENDS
+  ${WEB_DIR}/glue.js ${WEB_DIR}/pre.js ${HOST_DATA}/DRMVL.IMG ${HOST_DATA}/DRMVL.SH1
+  ${HOST_DATA}/DRMVL.SH2 ${HOST_DATA}/DRMVL.FNT)
+
+# The page around the program, copied at every build.
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${WEB_DIR}/page ${SITE_DIR})

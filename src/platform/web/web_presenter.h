@@ -1,0 +1,39 @@
+// What the page's canvas shows: the frame (or the text screen) sent as the
+// rectangles that changed since the last present, and the pointer as a
+// 16 x 16 layer above it, so moving it redraws nothing of the screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class WebPresenter {
+public:
+    WebPresenter();
+
+    // Whether the screen, palette or pointer moved on since the last present.
+    bool Dirty() const;
+    void MarkDirty() { dirty_ = true; }
+    // Presents when dirty and a display refresh has passed since the last
+    // present; returns whether it presented.
+    bool PresentIfDue(double now);
+    void Present();
+    double SecondsUntilDue(double now) const;
+
+private:
+    struct Rect {
+        std::int32_t x, y, width, height;
+    };
+    void PresentScreen(const std::uint8_t* indices, int width, int height, bool whole);
+    void PresentPointer();
+
+    std::vector<std::uint8_t> shown_;     // the indices on the canvas now
+    std::vector<std::uint8_t> rgba_;      // the canvas's pixels, 4 bytes each
+    std::vector<std::uint8_t> composed_;  // scratch: the frame with the pointer
+    std::vector<Rect> rects_;
+    std::uint8_t pointerRgba_[16 * 16 * 4] = {};
+    int shownWidth_ = 0, shownHeight_ = 0;
+    bool dirty_ = true;
+    double lastPresent_ = -1;
+    std::uint64_t frameRevision_ = ~0ull, paletteRevision_ = ~0ull, pointerRevision_ = ~0ull;
+    std::uint64_t textRevision_ = ~0ull;
+};

@@ -1,0 +1,15 @@
+#!/bin/bash
+# CTest's web_browser: builds the page and runs browser_test.js in Debian's
+# chromium. Skipped (status 77) only when emscripten or chromium is missing.
+#   browser_test.sh <native build dir> <drmvl binary>
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1
+binary=$2
+command -v emcc >/dev/null || { echo "web_browser: skipped, emscripten is not installed"; exit 77; }
+command -v chromium >/dev/null || command -v chromium-browser >/dev/null ||
+    { echo "web_browser: skipped, chromium is not installed"; exit 77; }
+[ -d "$here/node_modules/playwright-core" ] ||
+    { echo "web_browser: playwright-core is missing: run 'npm ci' in tests/web (make test does)" >&2; exit 1; }
+DRMVL_WERROR=ON "$here/../../scripts/web-build.sh" "$build" >/dev/null
+exec node "$here/browser_test.js" "$build/web/site" "$binary" "$build/data"
