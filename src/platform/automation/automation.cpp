@@ -100,7 +100,7 @@ void Automation::NoteIdle(PollKind kind) {
         idlePolls_ = 0;
         return;
     }
-    const Screens now = ScreensNow();
+    const ScreenRevisions now = ScreenRevisions::Now();
     idlePolls_ = now == seen_ ? idlePolls_ + 1 : 0;
     seen_ = now;
     if (idlePolls_ < QuietPollsBeforeAJump || !script_) return;
@@ -192,7 +192,7 @@ void Automation::Output(const ScriptCommand& command) {
             break;
         case ScriptCommand::Frames:
             frames_ = command;
-            framesSeen_ = Screens{};
+            framesSeen_ = ScreenRevisions{};
             WriteFrameIfChanged();
             break;
         default: break;
@@ -203,7 +203,7 @@ void Automation::Output(const ScriptCommand& command) {
 // with its moment on the script clock in DIR/frames.txt.
 void Automation::WriteFrameIfChanged() {
     if (frames_.path.empty()) return;
-    const Screens now = ScreensNow();
+    const ScreenRevisions now = ScreenRevisions::Now();
     if (now == framesSeen_) return;
     framesSeen_ = now;
     char name[32];
@@ -217,10 +217,6 @@ void Automation::WriteFrameIfChanged() {
         std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", frames_.line, file.c_str());
         frames_.path.clear();
     }
-}
-
-Automation::Screens Automation::ScreensNow() {
-    return Screens{Frame::Revision(), PaletteRevision(), TheMouse().Revision(), TextScreen::Revision()};
 }
 
 void Automation::WriteOutput(const ScriptCommand& command, const std::string& text) {

@@ -14,6 +14,7 @@
 #include "platform/automation/sound_log.h"
 #include "platform/backend.h"
 #include "platform/options.h"
+#include "platform/pc/screen_revisions.h"
 
 // A program run ends headless without a script at the first read of input;
 // a test's headless machine lets input reads find nothing instead.
@@ -61,16 +62,11 @@ private:
     static MouseLook LookNow();
     void NoteIdle(PollKind kind);
 
-    struct Screens {
-        std::uint64_t frame = 0, palette = 0, pointer = 0, text = 0;
-        bool operator==(const Screens&) const = default;
-    };
-    static Screens ScreensNow();
-    Screens seen_;
+    ScreenRevisions seen_;
     int idlePolls_ = 0;  // input polls in a row with nothing else between them
     void WriteFrameIfChanged();
     ScriptCommand frames_;  // the frames command in force; an empty path when none
-    Screens framesSeen_;
+    ScreenRevisions framesSeen_;
     int frameNumber_ = 0;
 
     std::unique_ptr<Backend> inner_;

@@ -43,6 +43,11 @@ double ClockReading(double secondsSinceStartMidnight) {
     return std::floor(t * ClockTicksPerSecond) / ClockTicksPerSecond;
 }
 
+double NextClockTick(double startSeconds, double now) {
+    const double tick = 1.0 / ClockTicksPerSecond;
+    return (std::floor((startSeconds + now) / tick) + 1) * tick - startSeconds;
+}
+
 double SecondsSinceMidnight() {
     TheBackend().Poll(PollKind::Clock);
     return ClockReading(SecondsSinceStartMidnight());

@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/screen_revisions.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
@@ -29,7 +31,6 @@
 
 namespace {
 
-constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
 // The longest single sleep, so a lost wake-up costs little.
 constexpr double LongestSleep = 0.1;
 // A loop that reads only the keyboard and the mouse waits for host events;
@@ -330,25 +331,15 @@ private:
             mouse_.ButtonUp(bit);
         }
     }
-
     // Whether the game drew, recoloured or moved the pointer since the last poll.
-    bool ScreenMovedOn() const {
-        return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
-               TheMouse().Revision() != seenPointer_ || TextScreen::Revision() != seenText_;
-    }
-    void NoteScreenSeen() {
-        seenFrame_ = Frame::Revision();
-        seenPalette_ = PaletteRevision();
-        seenPointer_ = TheMouse().Revision();
-        seenText_ = TextScreen::Revision();
-    }
+    bool ScreenMovedOn() const { return !(ScreenRevisions::Now() == seen_); }
+    void NoteScreenSeen() { seen_ = ScreenRevisions::Now(); }
 
     // Nothing happened: sleep until an event, the next clock tick the game
     // may be waiting for, or the moment a pending frame may be shown.
     void SleepUntilSomethingIsDue() {
         const double now = Now();
-        const double sinceMidnight = startSeconds_ + now;
-        const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
+        const double nextTick = NextClockTick(startSeconds_, now);
         // Only a loop that looks at the clock (it did so lately: a pass may
         // read the input first) needs its next tick, and so does a window
         // while a script drives it; once the script has ended the player's
@@ -394,7 +385,7 @@ private:
     TitleSays titleSays_ = TitleSays::Name;
     bool titleStale_ = true;
     int swallowButtons_ = 0;
-    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
+    ScreenRevisions seen_;
 };
 
 }  // namespace

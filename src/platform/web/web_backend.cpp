@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
 #include "platform/host_pointer.h"
 #include "platform/machine.h"
 #include "platform/pc/palette.h"
+#include "platform/pc/screen_revisions.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/platform_state.h"
 #include "platform/pc/text_screen.h"
@@ -43,7 +45,6 @@ void drmvl_js_exit(int status);  // the page says the game has ended; never retu
 
 namespace {
 
-constexpr double ClockTickSeconds = 1.0 / TicksPerSecond;
 constexpr double LongestSleep = 0.1;
 // A loop that reads only the keyboard and the mouse cannot change without a
 // host event, which ends any sleep; it is looked at again now and then.
@@ -343,21 +344,13 @@ private:
         pendingScript_.clear();
     }
 
-    bool ScreenMovedOn() const {
-        return Frame::Revision() != seenFrame_ || PaletteRevision() != seenPalette_ ||
-               TheMouse().Revision() != seenPointer_ || TextScreen::Revision() != seenText_;
-    }
-    void NoteScreenSeen() {
-        seenFrame_ = Frame::Revision();
-        seenPalette_ = PaletteRevision();
-        seenPointer_ = TheMouse().Revision();
-        seenText_ = TextScreen::Revision();
-    }
+    // Whether the game drew, recoloured or moved the pointer since the last poll.
+    bool ScreenMovedOn() const { return !(ScreenRevisions::Now() == seen_); }
+    void NoteScreenSeen() { seen_ = ScreenRevisions::Now(); }
 
     void SleepUntilSomethingIsDue() {
         const double now = Now();
-        const double sinceMidnight = startSeconds_ + now;
-        const double nextTick = (std::floor(sinceMidnight / ClockTickSeconds) + 1) * ClockTickSeconds - startSeconds_;
+        const double nextTick = NextClockTick(startSeconds_, now);
         // Waiting on the clock: until its next tick; else until an event.
         const double longest = clockRead_ || ScriptRunning() ? std::min(nextTick - now, LongestSleep) : LongestIdleSleep;
         double until = std::min(longest, presenter_.SecondsUntilDue(now));
@@ -414,7 +407,7 @@ private:
     std::uint64_t events_ = 0, seenEvents_ = 0;
     std::string pendingScript_;                 // lines from the page not yet taken
     std::stringstream* pageScript_ = nullptr;   // the source of the script the page started
-    std::uint64_t seenFrame_ = 0, seenPalette_ = 0, seenPointer_ = 0, seenText_ = 0;
+    ScreenRevisions seen_;
 };
 
 }  // namespace
