@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 
 #include "platform/backend.h"
@@ -59,3 +60,14 @@ std::string CurrentDate() {
 }
 
 std::string CurrentTime() { return FormatTimeOfDay(std::fmod(SecondsSinceStartMidnight(), SecondsPerDay)); }
+
+HostMoment HostTimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+    char date[32];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+    return {local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction, date};
+}

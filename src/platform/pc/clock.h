@@ -13,3 +13,11 @@ double ClockReading(double secondsSinceStartMidnight);
 // The machine time of the clock's next tick after `now`, for a machine whose
 // time 0 fell `startSeconds` after midnight.
 double NextClockTick(double startSeconds, double now);
+
+// The host's local time of day now, in seconds since midnight with the
+// fraction, and its date as "MM-DD-YYYY": where a real clock starts.
+struct HostMoment {
+    double secondsSinceMidnight = 0;
+    std::string date;
+};
+HostMoment HostTimeOfDay();

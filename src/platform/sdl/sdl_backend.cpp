@@ -227,16 +227,9 @@ private:
     }
 
     void ReadStartMoment() {
-        const auto now = std::chrono::system_clock::now();
-        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        const double fraction =
-            std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-        startSeconds_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-        char date[32];
-        std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-        startDate_ = date;
+        const HostMoment start = HostTimeOfDay();
+        startSeconds_ = start.secondsSinceMidnight;
+        startDate_ = start.date;
     }
 
     // Handles every waiting event; returns whether there were any.
