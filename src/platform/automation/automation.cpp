@@ -108,6 +108,30 @@ void Automation::NoteIdle(PollKind kind) {
     if (quiet > inner_->Now()) inner_->IdleUntil(quiet);
 }
 
+// A virtual clock's poll step stops on the moment of the next command and
+// stays there until it is carried out: a recorded input then arrives before
+// the game's clock shows a later tick than the recording saw, and a sync's
+// read shows the very tick recorded. A game that has gone another way (so
+// never takes the command) gets its clock back after a while.
+constexpr int LongestHold = 256;
+
+bool Automation::HeldAtNextMoment() {
+    if (!script_ || inner_->PollStep() <= 0) return false;
+    const double moment = script_->NextMoment();
+    const double now = inner_->Now();
+    if (moment < 0 || now + inner_->PollStep() <= moment) {
+        heldPolls_ = 0;
+        return false;
+    }
+    if (moment != heldAt_) {
+        heldAt_ = moment;
+        heldPolls_ = 0;
+    }
+    if (++heldPolls_ > LongestHold) return false;
+    inner_->WaitUntil(moment);
+    return true;
+}
+
 void Automation::Poll(PollKind kind) {
     const MouseLook before = LookNow();
     NoteIdle(kind);
@@ -117,10 +141,10 @@ void Automation::Poll(PollKind kind) {
         const double next = script_->NextTimedOutput();
         if (next > inner_->Now() && next <= inner_->Now() + inner_->PollStep()) {
             inner_->WaitUntil(next);
-            script_->OnPoll(PollKind::Clock, next);
+            script_->OnOutputMoment(next);
         }
     }
-    inner_->Poll(kind);
+    if (!HeldAtNextMoment()) inner_->Poll(kind);
     if (script_) script_->OnPoll(kind, inner_->Now());
     mouseChanged_ |= !(LookNow() == before);
     WriteFrameIfChanged();
@@ -138,7 +162,7 @@ void Automation::WaitUntil(double t) {
         const double next = script_->NextTimedOutput();
         if (next < 0 || next >= t) break;
         inner_->WaitUntil(next);
-        script_->OnPoll(PollKind::Clock, inner_->Now());
+        script_->OnOutputMoment(inner_->Now());
         if (script_->NextTimedOutput() == next) break;  // held behind an input not yet taken
     }
     inner_->WaitUntil(t);

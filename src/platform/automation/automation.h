@@ -61,6 +61,9 @@ private:
     };
     static MouseLook LookNow();
     void NoteIdle(PollKind kind);
+    bool HeldAtNextMoment();
+    double heldAt_ = -1;
+    int heldPolls_ = 0;  // polls in a row held at heldAt_
 
     ScreenRevisions seen_;
     int idlePolls_ = 0;  // input polls in a row with nothing else between them

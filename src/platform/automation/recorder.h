@@ -27,10 +27,12 @@ public:
     void Output(double now, const std::string& command);
 
 private:
-    Recorder(std::FILE* file, double clockStart, const std::string& date)
-        : file_(file), clockStart_(clockStart), date_(date) {}
+    Recorder(std::FILE* file, double clockStart, const std::string& date);
     void Header();
     void Line(double now, const std::string& command);
+    void Write(const std::string& line);
+    void Sync(double now, bool atPreviousRead);
+    std::string Moment(double t) const;
 
     std::FILE* file_;
     // The game's last clock read, and whether it has read the keyboard or
@@ -39,9 +41,13 @@ private:
     // delivers it before its own clock can show a later tick than the
     // game saw (a window may sleep between the two reads).
     double lastClockRead_ = -1;
+    long long lastTick_ = 0;         // the tick that read showed
+    double lastSync_ = -1;           // the moment of the last sync line
     bool inputSinceClock_ = false;  // a sync line goes with the next clock read
+    std::string early_;              // lines from before the header, held for it
     bool keyboardReadSinceClock_ = true, mouseReadSinceClock_ = true;
     double clockStart_;
+    double clockStartAsRead_;  // the clock line as a replay reads it back
     std::string date_;
     bool headerWritten_ = false;
 };

@@ -390,13 +390,7 @@ void ScriptRunner::OnPoll(PollKind kind, double now) {
         keyboardReadsWithoutMouse_ = 0;
     }
     if (kind == PollKind::Clock) {
-        // Only output commands given a time, once the input before them is in.
-        if (!PreviousInputTaken(kind, now)) return;
-        while ((!pending_.empty() || (interactive_ ? false : FetchCommands())) && Due(pending_.front(), kind, now)) {
-            const ScriptCommand command = pending_.front();
-            pending_.pop_front();
-            CarryOut(command, now);
-        }
+        RunTimedCommands(now, true);
         return;
     }
     while (PreviousInputTaken(kind, now)) {
@@ -411,6 +405,33 @@ void ScriptRunner::OnPoll(PollKind kind, double now) {
         CarryOut(command, now);
         if (command.IsInput()) return;
     }
+}
+
+// At a clock read, only output commands given a time and syncs, once the
+// input before them is in; each sync is for one read, so a read takes at most
+// one. Between reads (a virtual clock stopping on an output's moment) no sync.
+void ScriptRunner::RunTimedCommands(double now, bool clockRead) {
+    if (!PreviousInputTaken(PollKind::Clock, now)) return;
+    while ((!pending_.empty() || (interactive_ ? false : FetchCommands())) &&
+           Due(pending_.front(), PollKind::Clock, now)) {
+        const ScriptCommand command = pending_.front();
+        if (command.kind == ScriptCommand::Sync && !clockRead) return;
+        pending_.pop_front();
+        CarryOut(command, now);
+        if (command.kind == ScriptCommand::Sync) return;
+    }
+}
+
+void ScriptRunner::OnOutputMoment(double now) {
+    if (!ended_) RunTimedCommands(now, false);
+}
+
+double ScriptRunner::NextMoment() {
+    if (ended_ || (pending_.empty() && (interactive_ || !FetchCommands()))) return -1;
+    const ScriptCommand& next = pending_.front();
+    if (next.hasAt) return next.at - origin_;
+    if (next.kind == ScriptCommand::Sync) return next.seconds - origin_;
+    return -1;
 }
 
 double ScriptRunner::NextTimedOutput() {

@@ -89,6 +89,13 @@ public:
     // The machine time of the next command held for a time, if it is an
     // output command that a long wait must stop for; else a negative number.
     double NextTimedOutput();
+    // A virtual clock has stopped on NextTimedOutput's moment between two
+    // reads of the game: carry out the output commands due.
+    void OnOutputMoment(double now);
+    // The machine time a virtual clock must not pass before the next command
+    // is carried out: its `at` time, or the moment of a sync; else negative.
+    // Replayed, the game then reads its clock in the same ticks as recorded.
+    double NextMoment();
     // The program is about to end on its text screen: carry out the output
     // commands up to the next input (which would close it).
     void OnTextScreenHeld(double now);
@@ -108,6 +115,7 @@ private:
     bool NextIsTimedInput();
     bool MouseSettled(PollKind kind);
     bool Due(const ScriptCommand& command, PollKind kind, double now);
+    void RunTimedCommands(double now, bool clockRead);
     bool FetchCommands();  // false at the end of the script
     void Refuse(int line, const std::string& text);
     void CarryOut(const ScriptCommand& command, double now);

@@ -44,6 +44,10 @@ double ClockReading(double secondsSinceStartMidnight) {
     return std::floor(t * ClockTicksPerSecond) / ClockTicksPerSecond;
 }
 
+long long ClockTickOf(double secondsSinceStartMidnight) {
+    return static_cast<long long>(std::floor(secondsSinceStartMidnight * ClockTicksPerSecond));
+}
+
 double NextClockTick(double startSeconds, double now) {
     const double tick = 1.0 / ClockTicksPerSecond;
     return (std::floor((startSeconds + now) / tick) + 1) * tick - startSeconds;

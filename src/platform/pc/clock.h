@@ -10,6 +10,9 @@ std::string FormatTimeOfDay(double seconds);
 // What SecondsSinceMidnight returns at this many seconds after the start
 // day's midnight: the time of day in whole clock ticks.
 double ClockReading(double secondsSinceStartMidnight);
+// The number of whole clock ticks since the start day's midnight: two
+// moments read the same when their numbers are equal.
+long long ClockTickOf(double secondsSinceStartMidnight);
 // The machine time of the clock's next tick after `now`, for a machine whose
 // time 0 fell `startSeconds` after midnight.
 double NextClockTick(double startSeconds, double now);
