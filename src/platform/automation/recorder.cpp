@@ -100,7 +100,7 @@ void Recorder::OnPoll(PollKind kind, double now, bool mouseChanged) {
         return;
     }
     bool& readSinceClock = kind == PollKind::Keyboard ? keyboardReadSinceClock_ : mouseReadSinceClock_;
-    const double moment = readSinceClock || lastClockRead_ < 0 ? now : lastClockRead_;
+    const double moment = readSinceClock ? now : lastClockRead_;
     readSinceClock = true;
     if (kind == PollKind::Keyboard && !TheKeyboard().Empty()) {
         Line(moment, "key " + KeyWord(TheKeyboard().Front()));
