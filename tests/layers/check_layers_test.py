@@ -9,10 +9,24 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_layers  # noqa: E402
 
 
+ROOMS = ["platform", "core", "text", "scores", "ui", "dialogs", "combat", "setup", "flow"]
+ROOM_LIST = "# bottom first\n" + "\n".join(ROOMS) + "\n"
+ROOMS_DOC = "# Architecture\n\n## The rooms\n\n```\n" + "".join(
+    f"{room:10} what it does\n" for room in reversed(ROOMS)) + "```\n\n## The platform\n"
+
+
 def tree(files):
+    """A tree whose room list, room folders and rooms' table agree, with the
+    given files written over it (None leaves a default file out)."""
     root = tempfile.TemporaryDirectory(prefix="struct-layers-")
+    base = pathlib.Path(root.name)
+    for room in ROOMS:
+        (base / "src" / room).mkdir(parents=True)
+    files = {"src/rooms.txt": ROOM_LIST, "docs/ARCHITECTURE.md": ROOMS_DOC, **files}
     for name, text in files.items():
-        path = pathlib.Path(root.name) / name
+        if text is None:
+            continue
+        path = base / name
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text)
     return root
@@ -39,7 +53,7 @@ class LayeringCheck(unittest.TestCase):
              "src/platform/pc/a.cpp:1"),
             ("PC uses a backend", {"src/platform/pc/a.cpp": '#include "platform/backend.h"\n'
                                    '#include "platform/headless/headless.h"\n'}, "src/platform/pc/a.cpp:2"),
-            ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/script.h"\n'},
+            ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/automation/script.h"\n'},
              "src/platform/pc/a.h:1"),
             ("window uses headless", {"src/platform/sdl/a.cpp": '#include "platform/headless/headless.h"\n'},
              "src/platform/sdl/a.cpp:1"),
@@ -55,6 +69,44 @@ class LayeringCheck(unittest.TestCase):
                 faults = self.faults(files)
                 self.assertEqual(len(faults), 1, faults)
                 self.assertTrue(faults[0].startswith(place), faults)
+
+    def test_the_room_list_the_build_and_the_table_must_agree(self):
+        table = "docs/ARCHITECTURE.md:5: the rooms' table has"
+        web_globs = ("file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS\n"
+                     "  src/core/*.cpp src/flow/*.cpp)  # src/ui/*.cpp\n")
+        cases = [
+            ("listed room without a folder", {"src/rooms.txt": ROOM_LIST + "extras\n"},
+             ["src/rooms.txt: extras is listed", table]),
+            ("room folder not listed", {"src/rooms.txt": ROOM_LIST.replace("scores\n", ""),
+                                        "src/scores/s.cpp": ""}, ["src/scores/s.cpp: src/scores is not a room", table]),
+            ("bottom is not the platform", {"src/rooms.txt": "core\nplatform\n" + "\n".join(ROOMS[2:])},
+             ["src/rooms.txt: the first room must be platform", table]),
+            ("room listed twice", {"src/rooms.txt": ROOM_LIST + "core\n"}, ["src/rooms.txt:11: core is listed twice"]),
+            ("not a folder name", {"src/rooms.txt": ROOM_LIST + "ui # again\n"}, ["src/rooms.txt:11: 'ui # again'"]),
+            ("no room list", {"src/rooms.txt": None}, ["src/rooms.txt: missing"]),
+            ("a CMake file globs rooms by name", {"src/platform/web/web.cmake": web_globs},
+             ["src/platform/web/web.cmake:2: globs src/core", "src/platform/web/web.cmake:2: globs src/flow"]),
+            ("table in another order", {"docs/ARCHITECTURE.md": ROOMS_DOC.replace("ui ", "uu ")}, [table]),
+            ("table misses a room",
+             {"docs/ARCHITECTURE.md": ROOMS_DOC.replace("text       what it does\n", "")}, [table]),
+            ("no table", {"docs/ARCHITECTURE.md": "# Architecture\n\n## The rooms\n\nprose only\n"},
+             ["docs/ARCHITECTURE.md: no code block"]),
+            ("no architecture notes", {"docs/ARCHITECTURE.md": None}, ["docs/ARCHITECTURE.md: missing"]),
+        ]
+        for name, files, expected in cases:
+            with self.subTest(name):
+                faults = self.faults(files)
+                self.assertEqual(len(faults), len(expected), faults)
+                for fault, start in zip(faults, expected):
+                    self.assertTrue(fault.startswith(start), faults)
+
+    def test_the_build_may_name_room_files_and_glob_through_the_list(self):
+        self.assertEqual(self.faults({
+            "CMakeLists.txt": "foreach(room ${DRMVL_ROOMS})\n"
+                              "  file(GLOB_RECURSE S CONFIGURE_DEPENDS src/${room}/*.cpp)\nendforeach()\n"
+                              "set(MAIN src/flow/drmvl.cpp)\nfile(GLOB P src/platform/pc/*.cpp)\n",
+            "build-web/CMakeFiles/x.cmake": "file(GLOB S src/core/*.cpp)\n",
+        }), [])
 
     def test_the_command_fails_on_a_fault(self):
         with tree({"src/text/a.cpp": '#include "scores/s.h"\n'}) as root:

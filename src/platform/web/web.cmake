@@ -21,9 +21,11 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
   src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp src/platform/automation/*.cpp)
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/flow/*.cpp src/setup/*.cpp src/combat/*.cpp src/ui/*.cpp
-  src/text/*.cpp src/scores/*.cpp src/dialogs/*.cpp)
+# The rooms' sources as the native build has them (CMakeLists.txt).
+set(WEB_GAME_SOURCES ${DRMVL_MAIN_SOURCE})
+foreach(room ${DRMVL_ROOMS})
+  list(APPEND WEB_GAME_SOURCES ${DRMVL_${room}_SOURCES})
+endforeach()
 
 add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS})
 target_include_directories(drmvl_web PRIVATE src)
