@@ -1,5 +1,6 @@
-// What the machine needs of its host. Two implementations: the SDL2 window
-// for players and the headless machine for tests and automation.
+// What the machine needs of its host: the SDL2 window, the headless machine,
+// the browser page and the tests' own hosts implement it, and the automation
+// layer wraps one of them.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/speaker.h"
+#include "platform/pc/music.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/music.h"
+
 constexpr double SpeakerClock = 1193182.0;
 constexpr double TicksPerSecond = 18.2;
 
@@ -36,23 +38,6 @@ struct SoundEvent {
     double ticks = 0;      // clock ticks
     double start = 0;      // machine seconds at which it begins to sound
 };
-
-// Parses a music macro language string into notes (frequency 0 = a pause)
-// with durations in seconds, updating the player's persistent settings
-// (octave, length, tempo, style, foreground/background).
-struct MusicSettings {
-    int octave = 4;
-    int length = 4;
-    int tempo = 120;
-    double style = 7.0 / 8.0;  // MN normal 7/8, ML legato 1, MS staccato 3/4
-    bool background = false;
-};
-struct MusicNote {
-    double frequency = 0;
-    double sounding = 0;  // seconds of tone
-    double rest = 0;      // seconds of silence after it
-};
-std::vector<MusicNote> ParseMusic(const std::string& music, MusicSettings& settings);
 
 class Speaker {
 public:

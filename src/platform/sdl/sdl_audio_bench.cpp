@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
+#include "platform/pc/music.h"
 #include "platform/pc/pc_machine.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_synth.h"
