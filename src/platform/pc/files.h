@@ -1,6 +1,8 @@
-// Where the data files are read from, chosen once at start.
+// Where the data files are read from, chosen once at start; and the care
+// taken with the files the game writes.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,3 +46,40 @@ const std::string& DataFolder();
 DataSource DataFolderSource();
 // Forget the choice.
 void ResetDataFolder();
+
+// ---- Files the game writes --------------------------------------------------
+
+// One writer at a time for a file that is replaced by renaming a new copy
+// over it: an exclusive advisory lock on the file itself, taken again on the
+// newer file when the name moved on while we waited. Once it is held, the
+// temporary copies that earlier writers left beside the file (NAME.XXXXXX)
+// are removed: every writer holds the lock while its copy exists, so none of
+// them is another's live one. The file is made empty when missing.
+class FileWriteLock {
+public:
+    static constexpr double DefaultWaitSeconds = 5.0;
+
+    FileWriteLock() = default;
+    ~FileWriteLock();
+    FileWriteLock(const FileWriteLock&) = delete;
+    FileWriteLock& operator=(const FileWriteLock&) = delete;
+
+    // False, with the reason, when the file cannot be opened or another
+    // writer kept it longer than the wait.
+    bool Acquire(const std::string& name, std::string& why, double waitSeconds = DefaultWaitSeconds);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Whether opening `path` would follow a symbolic link that another user put
+// in a folder everyone may write and only owners may empty (sticky, as /tmp):
+// such a link is followed only for its own owner or the folder's.
+bool PassesPlantedLink(const std::string& path);
+
+// Opens a file for output ("wb", truncating, or "ab") as fopen would, but
+// never through a planted link (errno EACCES then), nor through a link put
+// at the final name after that was checked.
+std::FILE* OpenOutputFile(const std::string& path, bool append = false);
