@@ -19,6 +19,7 @@
 #include "platform/pc/files.h"
 #include "scores/high_scores.h"
 #include "support/child_process.h"
+#include "support/environment_variable.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -211,24 +212,6 @@ TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
     SetOptions(Options{});
     ResetDataFolder();
 }
-
-// Sets an environment variable (or unsets it, for nullptr) for a scope.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
     TempFolder home;

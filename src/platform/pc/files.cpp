@@ -578,25 +578,41 @@ bool NamesThisFile(int fd, const std::string& name) {
            held.st_ino == named.st_ino;
 }
 
-}  // namespace
+// What a writer that renames a new file into place replaces: the file our
+// own links lead to, never one a planted link does, and only a regular file.
+struct Place {
+    std::string path;
+    struct stat st {};
+    bool exists = false;
+};
 
-bool ReplaceFileHead(const std::string& name, std::span<const std::uint8_t> head, std::string& why) {
-    const FileSizeSignalIgnored quiet;
+bool PlaceToReplace(const std::string& name, Place& place, std::string& why) {
     if (PassesPlantedLink(name)) {
         why = Reason(PlantedLink);
         return false;
     }
-    const std::string path = RealPlace(name);
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) {
+    place.path = RealPlace(name);
+    place.exists = ::stat(place.path.c_str(), &place.st) == 0;
+    if (!place.exists && errno != ENOENT) {
         why = Reason(errno);
         return false;
     }
-    if (exists && !S_ISREG(st.st_mode)) {
+    if (place.exists && !S_ISREG(place.st.st_mode)) {
         why = Reason(NotRegular);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFileHead(const std::string& name, std::span<const std::uint8_t> head, std::string& why) {
+    const FileSizeSignalIgnored quiet;
+    Place target;
+    if (!PlaceToReplace(name, target, why)) return false;
+    const std::string& path = target.path;
+    const struct stat& st = target.st;
+    const bool exists = target.exists;
     if (exists && !MayWrite(path, st)) {
         why = "the file is read-only";
         return false;
@@ -737,4 +753,57 @@ std::FILE* OpenOutputFile(const std::string& path, bool append) {
         errno = error;
     }
     return file;
+}
+
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& why) {
+    text.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return SmallFileRead::Missing;
+        why = Reason(errno);
+        return SmallFileRead::Unreadable;
+    }
+    int error = S_ISREG(st.st_mode) ? 0 : NotRegular;
+    Descriptor in(error == 0 ? OpenRegular(path.c_str(), O_RDONLY, error) : -1);
+    if (in.fd < 0) {
+        why = Reason(error);
+        return error == NotRegular || error == PlantedLink ? SmallFileRead::Refused : SmallFileRead::Unreadable;
+    }
+    char chunk[4096];
+    while (text.size() <= limit) {
+        const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = Reason(errno);
+            return SmallFileRead::Unreadable;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (text.size() > limit + 1) text.resize(limit + 1);
+    return SmallFileRead::Read;
+}
+
+bool ReplaceWholeFile(const std::string& name, const std::string& text, std::string& why) {
+    Place place;
+    if (!PlaceToReplace(name, place, why)) return false;
+    const std::string& path = place.path;
+    const std::string temporary = path + ".new";
+    ::unlink(temporary.c_str());
+    Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                          place.exists ? (place.st.st_mode & 0777) : 0666));
+    if (out.fd < 0) {
+        why = temporary + ": " + Reason(errno);
+        return false;
+    }
+    const auto discard = [&](int error) {
+        why = Reason(error);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    if (!WriteAt(out.fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0) || ::fsync(out.fd) != 0)
+        return discard(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return discard(errno);
+    SyncFolder(fs::path(path).parent_path());
+    return true;
 }

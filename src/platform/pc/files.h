@@ -83,3 +83,15 @@ bool PassesPlantedLink(const std::string& path);
 // never through a planted link (errno EACCES then), nor through a link put
 // at the final name after that was checked.
 std::FILE* OpenOutputFile(const std::string& path, bool append = false);
+
+// A small file read whole, for settings. Refused, unopened: anything but a
+// regular file, or a planted link. Unreadable: the system refused to read it.
+enum class SmallFileRead { Read, Missing, Refused, Unreadable };
+// At most limit + 1 bytes, so that the caller can tell a file too large.
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& why);
+
+// Replaces the file whole through NAME.new, made afresh (whatever lies at
+// that name, a link included, is removed, never written through), flushed
+// and renamed over the file, or over the file our own link points at.
+// Refuses anything but a regular file, and a planted link.
+bool ReplaceWholeFile(const std::string& path, const std::string& text, std::string& why);
