@@ -167,6 +167,7 @@ void RecordResult() {
     std::string why;
     // Read, ranked and written by one game at a time: a game that finishes
     // while another writes ranks against the table that one leaves.
+    const FileSizeSignalIgnored quiet;  // the message too may pass the limit
     FileWriteLock lock;
     if (!lock.Acquire(ScoreFilePath(), why)) {
         Complain("the result is not kept: " + why);
@@ -207,6 +208,7 @@ void ShowHighScoreBadge() {
 bool ResetHighScores() {
     // One line of a lone carriage return: three bytes, less than a record.
     std::string why;
+    const FileSizeSignalIgnored quiet;
     FileWriteLock lock;
     if (lock.Acquire(ScoreFilePath(), why) && WriteTextFile(ScoreFilePath(), {"\r"}, &why)) return true;
     Complain("the high scores could not be reset: " + why);

@@ -590,6 +590,23 @@ TEST_F(HighScoreFile, AWriteCutAfterAnyNumberOfBytesLeavesTheOldTableOrTheNewAnd
         EXPECT_EQ(EntriesIn(folder.Path()), 1) << "the unfinished copy is removed";
     }
     EXPECT_EQ(refused, 79) << "every limit below the whole file's 1,020 bytes";
+
+    // Standard error in a file is held to the limit too: the message is lost, not the game.
+    TempFolder messages;
+    folder.Write("DRMVL.SCO", before);
+    const ChildEnd end = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (!std::freopen(messages.File("stderr").c_str(), "w", stderr)) return 99;
+        std::setvbuf(stderr, nullptr, _IONBF, 0);  // as a shell's redirection leaves it
+        const rlimit size{0, 0};
+        setrlimit(RLIMIT_FSIZE, &size);
+        InDirectory here(folder.Path());
+        RecordResult();
+        return static_cast<int>(gs.newHighScoreRank);
+    });
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(File(), before);
 }
 
 // ---- Two games at once -------------------------------------------------------

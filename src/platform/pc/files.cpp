@@ -426,24 +426,6 @@ RecordFile::~RecordFile() { Close(); }
 
 namespace {
 
-// While the file is written the file-size limit's signal is ignored, so that
-// passing the limit is an error to report rather than the end of the game.
-class FileSizeSignalIgnored {
-public:
-    FileSizeSignalIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, &previous_);
-    }
-    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
-
 // Whether the first `size` bytes of a file fit under the file-size limit: a
 // write that passes it is cut part-way.
 bool WithinSizeLimit(std::uint64_t size) {
@@ -570,7 +552,11 @@ void RemoveStrayCopies(const std::string& place) {
 }
 
 // The lock's system calls, apart so that another system's can take their place.
-bool TryLockExclusive(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+enum class LockTry { Held, Busy, NoLocks };
+LockTry TryLockExclusive(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::Held;
+    return errno == EWOULDBLOCK || errno == EINTR ? LockTry::Busy : LockTry::NoLocks;
+}
 void Unlock(int fd) { ::flock(fd, LOCK_UN); }
 bool NamesThisFile(int fd, const std::string& name) {
     struct stat held {}, named {};
@@ -670,6 +656,15 @@ bool WriteTextFile(const std::string& name, const std::vector<std::string>& line
     return true;
 }
 
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous_);
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+
 FileWriteLock::~FileWriteLock() { Release(); }
 
 void FileWriteLock::Release() {
@@ -695,7 +690,14 @@ bool FileWriteLock::Acquire(const std::string& name, std::string& why, double wa
             why = Reason(error);
             return false;
         }
-        if (TryLockExclusive(fd)) {
+        const LockTry tried = TryLockExclusive(fd);
+        if (tried == LockTry::NoLocks) {
+            // A file system without locks: written as before, and no copy
+            // beside it can be told from a live one.
+            fd_ = fd;
+            return true;
+        }
+        if (tried == LockTry::Held) {
             if (NamesThisFile(fd, name)) {
                 fd_ = fd;
                 RemoveStrayCopies(RealPlace(name));

@@ -2,6 +2,8 @@
 // taken with the files the game writes.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -48,6 +50,19 @@ DataSource DataFolderSource();
 void ResetDataFolder();
 
 // ---- Files the game writes --------------------------------------------------
+
+// While it lives, passing the file-size limit is a write error, not a
+// signal that ends the program: a table the limit cuts is reported.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored();
+    ~FileSizeSignalIgnored();
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
 
 // One writer at a time for a file that is replaced by renaming a new copy
 // over it: an exclusive advisory lock on the file itself, taken again on the
