@@ -266,6 +266,21 @@ TEST(WindowSettings, TheOldSettingsFolderMovesOnce) {
     home.Folder().WriteText("drumvallor/window.conf", "volume 3\n");
     EXPECT_EQ(LoadWindowSettings(path), Sample());
     EXPECT_TRUE(std::filesystem::exists(home.Folder().File("drumvallor/window.conf")));
+
+    // A folder that cannot be moved is read where it is, with a warning.
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    std::filesystem::remove_all(home.Folder().File("drmvl"));
+    chmod(home.Folder().Path().c_str(), 0755);
+    const std::string errors = home.Folder().File("drumvallor/errors");
+    ASSERT_EQ(chown(home.Folder().File("drumvallor").c_str(), UnprivilegedUser(), static_cast<gid_t>(-1)), 0);
+    const ChildEnd end = RunInChild([&] {
+        if (!DropPrivileges() || !std::freopen(errors.c_str(), "w", stderr)) return 99;
+        return LoadWindowSettings(path).volume;
+    });
+    EXPECT_EQ(end.status, 3);
+    const std::vector<std::uint8_t> said = home.Folder().Read("drumvallor/errors");
+    EXPECT_NE(std::string(said.begin(), said.end()).find("cannot move the old settings folder"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home.Folder().File("drmvl")));
 }
 
 TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {

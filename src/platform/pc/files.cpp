@@ -55,22 +55,11 @@ fs::path ExecutableFolder() {
 
 fs::path DataPath(const std::string& name) { return fs::path(DataFolder()) / name; }
 
-// An absolute path from the environment, or empty: relative ones are ignored.
-fs::path AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return {};
-    return value;
-}
-
 // $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
 fs::path UserDataHome() {
     fs::path home = AbsoluteFromEnvironment("XDG_DATA_HOME");
     if (!home.empty()) return home;
-    fs::path user = AbsoluteFromEnvironment("HOME");
-    if (user.empty()) {
-        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-            user = entry->pw_dir;
-    }
+    const fs::path user = HomeFolder();
     return user.empty() ? fs::path() : user / ".local" / "share";
 }
 
@@ -83,6 +72,19 @@ void MakeFolders(const fs::path& folder) {
 }
 
 }  // namespace
+
+fs::path AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return {};
+    return value;
+}
+
+fs::path HomeFolder() {
+    fs::path home = AbsoluteFromEnvironment("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
+    return {};
+}
 
 const char* InstalledDataFromProgram() { return DRMVL_INSTALLED_DATA; }
 

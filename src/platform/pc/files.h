@@ -28,6 +28,11 @@ struct FilesState {
     std::optional<DataChoice> dataFolder;
 };
 
+// An absolute folder from the environment variable, or empty: a relative one does not count.
+std::filesystem::path AbsoluteFromEnvironment(const char* name);
+// $HOME, else the user database's home folder; empty when neither names one.
+std::filesystem::path HomeFolder();
+
 // The installed data folder relative to the program's folder, as configured
 // for installation (for example "../share/games/drmvl").
 const char* InstalledDataFromProgram();

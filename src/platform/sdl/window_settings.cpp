@@ -1,8 +1,5 @@
 #include "platform/sdl/window_settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,21 +67,6 @@ std::string Printable(const std::string& line) {
         shown += escaped;
     }
     return shown;
-}
-
-// An absolute folder from the environment, or empty: relative ones do not count.
-std::filesystem::path AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return value;
-}
-
-std::filesystem::path HomeFolder() {
-    std::filesystem::path home = AbsoluteFromEnvironment("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
-        return entry->pw_dir;
-    return {};
 }
 
 constexpr std::size_t MostSettingsBytes = 64 * 1024;  // a few lines; anything much larger is not one
