@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/options.h"
-#include "platform/pc/files.h"
 #include "scores/high_scores.h"
+#include "platform/pc/files.h"
+#include "platform/options.h"
 #include "support/child_process.h"
 #include "support/environment_variable.h"
 #include "support/machine_fixture.h"
@@ -433,10 +433,6 @@ protected:
         Share(01777, 0);
         target.WriteText("victim", "precious");
     }
-    void TearDown() override {
-        SetOptions(Options{});
-        MachineTest::TearDown();
-    }
     void Share(mode_t mode, uid_t owner) {
         ASSERT_EQ(chown(shared.Path().c_str(), owner, owner), 0);
         ASSERT_EQ(chmod(shared.Path().c_str(), mode), 0);
@@ -498,10 +494,15 @@ TEST_F(PlantedLinkTest, ALinkIsFollowedOnlyForItsOwnerOrTheFolders) {
 }
 
 // Every file the game writes refuses the planted link, whether its target
-// exists or not, and the target stays as it was or is not made.
+// exists or not, and the target stays as it was or is not made. The links
+// are named as the score file the game writes in the current directory.
 TEST_F(PlantedLinkTest, NoWriterFollowsAPlantedLink) {
-    const std::string toVictim = Plant("to-victim", target.File("victim"));
-    const std::string dangling = Plant("dangling", target.File("made"));
+    TempFolder sharedToo;
+    chmod(sharedToo.Path().c_str(), 01777);
+    const std::string toVictim = Plant("DRMVL.SCO", target.File("victim"));
+    const std::string dangling = sharedToo.File("DRMVL.SCO");
+    std::filesystem::create_symlink(target.File("made"), dangling);
+    ASSERT_EQ(lchown(dangling.c_str(), NobodyId, NobodyId), 0);
     const Bytes record(46, 'r');
     const struct {
         const char* what;
@@ -536,21 +537,16 @@ TEST_F(PlantedLinkTest, NoWriterFollowsAPlantedLink) {
              return lock.Acquire(path, why);
          }},
         {"a recorded result", [](const std::string& path) {
-             Options options;
-             options.scoresFile = path;
-             SetOptions(options);
+             InDirectory inside(std::filesystem::path(path).parent_path());
              gs.panelCache[1][2] = 30;
              testing::internal::CaptureStderr();
              RecordResult();
              const std::string message = testing::internal::GetCapturedStderr();
-             EXPECT_NE(message.find("the result is not kept: a link another user put in a shared folder"), std::string::npos)
-                 << message;
+             EXPECT_EQ(message, "DRMVL.SCO: the result is not kept: a link another user put in a shared folder\n");
              return gs.newHighScoreRank != 0;
          }},
         {"a reset table", [](const std::string& path) {
-             Options options;
-             options.scoresFile = path;
-             SetOptions(options);
+             InDirectory inside(std::filesystem::path(path).parent_path());
              testing::internal::CaptureStderr();
              const bool reset = ResetHighScores();
              testing::internal::GetCapturedStderr();
@@ -563,7 +559,7 @@ TEST_F(PlantedLinkTest, NoWriterFollowsAPlantedLink) {
         EXPECT_EQ(Victim(), "precious");
         EXPECT_FALSE(w.write(dangling));
         EXPECT_FALSE(std::filesystem::exists(target.File("made")));
-        EXPECT_EQ(EntriesIn(shared.Path()), 2) << "nothing made beside the links";
+        EXPECT_EQ(EntriesIn(shared.Path()) + EntriesIn(sharedToo.Path()), 2) << "nothing made beside the links";
     }
     // Our own link in the same folder is followed.
     const std::string mine = Plant("mine", target.File("victim"), 0);
