@@ -298,8 +298,8 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     const std::vector<std::uint8_t> rec = folder.Read("replay.txt");
     const std::string text(rec.begin(), rec.end());
     EXPECT_NE(text.find("\nseed 9\n"), std::string::npos);
-    EXPECT_NE(text.find(" mouse 525 230 left+right\n"), std::string::npos) << "both buttons in one reading";
-    EXPECT_NE(text.find(" key S\n"), std::string::npos);
+    EXPECT_NE(text.find(" held left+right "), std::string::npos) << "both buttons at one read";
+    EXPECT_NE(text.find(" key S "), std::string::npos);
 }
 
 }  // namespace

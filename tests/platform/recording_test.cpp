@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/automation/automation.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
 #include "support/machine_fixture.h"
@@ -109,7 +109,7 @@ TEST(RecordingDeathTest, ABusyWindowsHeldButtonReplaysOnTheSameTicks) {
                 Options options;
                 options.record = folder.File("hold.rec");
                 FreshMachine();
-                TheMachine().Install(WithAutomation(
+                TheMachine().Install(WithAutomation(TheMachine(),
                     std::make_unique<BusyWindow>(load.steps, load.pressAt, load.releaseAt), options));
                 HoldTheButton(folder.File("window.txt"));
                 std::exit(0);
@@ -121,7 +121,7 @@ TEST(RecordingDeathTest, ABusyWindowsHeldButtonReplaysOnTheSameTicks) {
                 options.headless = true;
                 options.script = folder.File("hold.rec");
                 FreshMachine();
-                TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
+                TheMachine().Install(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options));
                 HoldTheButton(folder.File("replay.txt"));
                 for (;;) Buttons();  // the end of the recording ends the program
             },

@@ -13,9 +13,10 @@
 
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/automation/automation.h"
-#include "platform/automation/script.h"
+#include "platform/automation/script_language.h"
+#include "platform/automation/script_runner.h"
 #include "support/machine_fixture.h"
 #include "core/mouse.h"
 #include "support/json_reader.h"
@@ -652,14 +653,14 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     EXPECT_EXIT(
         {
             FreshMachine();
-            TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
+            TheMachine().Install(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(WithAutomation(CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {
