@@ -126,8 +126,21 @@ bool Automation::AddScript(const std::string& lines) {
 
 // ---- What the machine asks of its host -----------------------------------------
 
+// The host may set how the speaker joins its tones as it opens the display
+// (the window's sound device): that is the machine's, and recorded.
 bool Automation::OpenDisplay() {
+    BeginRead(ReadKind::Display, 0);
     const bool open = inner_->OpenDisplay();
+    if (Replaying()) {
+        machine_.speaker.SetJoinTolerance(join_);
+        PlayRead();
+    } else if (recorder_ && machine_.speaker.JoinTolerance() != join_) {
+        join_ = machine_.speaker.JoinTolerance();
+        RecordItem item = MakeItem(RecordItem::Join);
+        item.time = join_;
+        Record(item);
+    }
+    EndRead();
     return replay_ ? replay_->vga : open;
 }
 
@@ -393,6 +406,10 @@ void Automation::PlayRead() {
             case RecordItem::Held: mouse.SetScriptButtons(item.bits); break;
             case RecordItem::Place: mouse.PlaceByHost(item.x, item.y); break;
             case RecordItem::Time: expected_ = item.time; break;
+            case RecordItem::Join:
+                join_ = item.time;
+                machine_.speaker.SetJoinTolerance(join_);
+                break;
             case RecordItem::Check:
                 if (Checkpoint() != item.hash)
                     Parted("checkpoint " + std::to_string(checkpoints_) + " (line " + std::to_string(read.line) +

@@ -129,6 +129,7 @@ private:
     std::size_t nextRead_ = 0;  // index into replay_->reads
     bool replayOver_ = false;
     bool handing_ = false;       // the replay hands input: the door lets it in
+    double join_ = 0;            // the speaker's join tolerance as recorded
 
     double heldAt_ = -1;
     int heldPolls_ = 0;  // polls in a row held at heldAt_

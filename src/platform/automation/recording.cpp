@@ -23,6 +23,7 @@ const char* ReadKindWord(ReadKind kind) {
         case ReadKind::Mouse: return "mouse";
         case ReadKind::Clock: return "clock";
         case ReadKind::Wait: return "wait";
+        case ReadKind::Display: return "display";
         case ReadKind::Hold: return "hold";
         case ReadKind::Exit: return "exit";
     }
@@ -32,7 +33,7 @@ const char* ReadKindWord(ReadKind kind) {
 // The same sums a virtual clock makes, so a headless run's reads need no time.
 double SteppedClock(double clock, ReadKind kind, double waitedFor, double step) {
     if (kind == ReadKind::Wait) return waitedFor > clock ? waitedFor : clock;
-    if (kind == ReadKind::Hold || kind == ReadKind::Exit) return clock;
+    if (kind == ReadKind::Display || kind == ReadKind::Hold || kind == ReadKind::Exit) return clock;
     return clock + step;
 }
 
@@ -101,8 +102,8 @@ bool ParseItems(std::istringstream& in, const std::string& text, RecordedRead& r
             if (!(in >> a >> b) || !ReadInt(a, x) || !ReadInt(b, y)) return false;
             item.x = static_cast<int>(x);
             item.y = static_cast<int>(y);
-        } else if (word == "time") {
-            item.kind = RecordItem::Time;
+        } else if (word == "time" || word == "join") {
+            item.kind = word == "time" ? RecordItem::Time : RecordItem::Join;
             if (!(in >> a) || !ReadExact(a, item.time)) return false;
         } else if (word == "check") {
             item.kind = RecordItem::Check;
@@ -147,6 +148,7 @@ std::string FormatItem(const RecordItem& item) {
         case RecordItem::Held: return "held " + ButtonsWord(item.bits);
         case RecordItem::Place: return "place " + std::to_string(item.x) + " " + std::to_string(item.y);
         case RecordItem::Time: return "time " + Exact(item.time);
+        case RecordItem::Join: return "join " + Exact(item.time);
         case RecordItem::Check: return "check " + HashText(item.hash);
         case RecordItem::Close: return "close " + std::to_string(item.status);
         case RecordItem::Out: return "out " + item.command;
@@ -189,8 +191,8 @@ bool ParseRecording(const std::string& header, std::istream& in, Recording& out,
             std::string kind;
             words >> kind;
             bool known = false;
-            for (ReadKind k : {ReadKind::Keyboard, ReadKind::Mouse, ReadKind::Clock, ReadKind::Wait, ReadKind::Hold,
-                               ReadKind::Exit}) {
+            for (ReadKind k : {ReadKind::Keyboard, ReadKind::Mouse, ReadKind::Clock, ReadKind::Wait,
+                               ReadKind::Display, ReadKind::Hold, ReadKind::Exit}) {
                 if (kind == ReadKindWord(k)) {
                     read.kind = k;
                     known = true;

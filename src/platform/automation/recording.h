@@ -12,11 +12,13 @@
 //   end READS STATUS HASH       the game ended the program after READS reads
 //
 // Reads are numbered from 1 in the order the machine made them: keyboard,
-// mouse and clock reads, waits, the held text screen and the program's end. A read with no line was handed nothing and
+// mouse and clock reads, waits, the display's opening, the held text screen and
+// the program's end. A read with no line was handed nothing and
 // its clock moved by the step (a wait: to the moment waited for). Items, in
 // the order they happened within the read:
 //   key NAME    move DX DY    buttons NAMES    held NAMES    place X Y
-//   time T      check HASH    close STATUS     out COMMAND (the rest of the line)
+//   time T      check HASH    close STATUS     join SECONDS (the speaker's)
+//   out COMMAND (the rest of the line)
 #pragma once
 
 #include <cstdint>
@@ -28,9 +30,10 @@
 constexpr const char* RecordingHeader = "DRUMVALLOR recording";
 constexpr int RecordingVersion = 2;
 
-// Besides the device reads and waits: the text screen held before the
+// Besides the device reads and waits: the display opened (the host may set
+// how the speaker joins its tones then), the text screen held before the
 // program ends, and the program's end itself (the output commands due then).
-enum class ReadKind { Keyboard, Mouse, Clock, Wait, Hold, Exit };
+enum class ReadKind { Keyboard, Mouse, Clock, Wait, Display, Hold, Exit };
 ReadKind ReadKindOf(PollKind kind);
 const char* ReadKindWord(ReadKind kind);
 
@@ -38,13 +41,13 @@ const char* ReadKindWord(ReadKind kind);
 double SteppedClock(double clock, ReadKind kind, double waitedFor, double step);
 
 struct RecordItem {
-    enum Kind { Key, Move, Buttons, Held, Place, Time, Check, Close, Out };
+    enum Kind { Key, Move, Buttons, Held, Place, Time, Check, Close, Join, Out };
     Kind kind = Key;
     std::string key;         // Key: as the keyboard buffer holds it
     double dx = 0, dy = 0;   // Move
     int x = 0, y = 0;        // Place
     int bits = 0;            // Buttons, Held
-    double time = 0;         // Time
+    double time = 0;         // Time; Join: the speaker's join tolerance
     std::uint64_t hash = 0;  // Check
     int status = 0;          // Close
     std::string command;     // Out: a script output command
