@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -719,6 +720,71 @@ TEST(HeadlessDeathTest, TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte) {
         ASSERT_FALSE(a.empty()) << shot;
         EXPECT_EQ(a, b) << shot;
         EXPECT_NE(a, c) << shot << ": another seed should draw something else";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The delivery rule at its boundaries ------------------------------------------------
+
+// The game's loops as the rule sees them: one read of each kind it makes per pass.
+enum class Loop { MouseOnly, KeyboardOnly, ClockOnly };
+
+std::string lastKey;
+
+void OnePass(Loop loop) {
+    switch (loop) {
+        case Loop::MouseOnly: ReadMouse(); break;
+        case Loop::KeyboardOnly: lastKey = ReadKey(); break;
+        case Loop::ClockOnly: SecondsSinceMidnight(); break;
+    }
+}
+
+struct Boundary {
+    const char* name;
+    std::string script;
+    std::function<void()> before;   // what the game did before the loop
+    Loop loop;
+    int count;                      // the number the README names
+    int arrivesAt;                  // the loop's pass that first finds the input behind
+    std::function<bool()> through;  // whether it has come
+};
+
+// Each number of the rule pins the pass at which the input behind comes:
+// one pass earlier it has not, so a count moved by one either way fails.
+// Where the first pass is the one that delivers the untaken input, the
+// count's reads follow it.
+TEST_F(ScriptTest, TheDeliveryRuleAtItsBoundaries) {
+    const auto pointerAt77 = [] { return TheMouse().X() == 77; };
+    const auto keyQRead = [] { return lastKey == "q"; };
+    const std::vector<Boundary> cases = {
+        {"a key the loop does not take, then a mouse input", "key a\nmouse 77 0\n", [] {}, Loop::MouseOnly,
+         8, 9, pointerAt77},
+        {"a mouse input the loop does not take, then a key", "mouse 20 0\nkey q\n", [] {}, Loop::KeyboardOnly,
+         8, 9, keyQRead},
+        {"a key taken, then a loop that reads only the mouse", "key a\nmouse 77 0\n",
+         [] { EXPECT_EQ(ReadKey(), "a"); }, Loop::MouseOnly, 3, 3, pointerAt77},
+        {"an input given a time, in a loop that reads the other device", "at 36000.5 mouse 77 0\n",
+         [] { MachineWaitUntil(1); }, Loop::KeyboardOnly, 8, 8, pointerAt77},
+        // The read that took the key is the first of the quiet ones.
+        {"a wait over a loop that only polls", "key a\nwait 100\nkey q\n", [] { EXPECT_EQ(ReadKey(), "a"); },
+         Loop::MouseOnly, 50, 49, [] { return TheMachine().Now() > 90; }},
+        {"a clock held for an input the loop never reads", "at 36000.5 key q\n", [] { MachineWaitUntil(0.4995); },
+         Loop::ClockOnly, 256, 257, [] { return TheMachine().Now() > 0.5; }},
+    };
+    for (const Boundary& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        HeadlessSetScript(c.script);
+        lastKey.clear();
+        c.before();
+        for (int pass = 1; pass <= c.arrivesAt; ++pass) {
+            ASSERT_FALSE(c.through()) << "through before pass " << pass << " (the count is " << c.count << ")";
+            OnePass(c.loop);
+        }
+        EXPECT_TRUE(c.through()) << "not through after " << c.arrivesAt << " passes (the count is " << c.count << ")";
     }
 }
 

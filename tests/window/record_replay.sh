@@ -187,7 +187,10 @@ echo "record_replay: the window's game replays in the window to the same F12 fil
 cd ../replay || fail "no replay folder"
 line=$(grep -n ' move ' ../window/game.rec | sed -n 5p | cut -d: -f1)
 read_number=$(sed -n "${line}p" ../window/game.rec | cut -d' ' -f1)
-sed "${line}s/ move \\([-0-9.e]*\\) / move \\1.5 /" ../window/game.rec >edited.rec
+# Twenty mickeys more down in the fleet's row: the pointer ten pixels lower
+# at once, inside the grid.
+awk -v n="$line" 'NR == n { for (i = 1; i < NF; ++i) if ($i == "move") { $(i + 2) += 20; break } } { print }' \
+    ../window/game.rec >edited.rec
 cmp -s edited.rec ../window/game.rec && fail "the edit changed nothing"
 status=0
 "$binary" --data "$data" --verify edited.rec >verify.txt 2>stderr.txt || status=$?
