@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -300,6 +301,51 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     EXPECT_NE(text.find("\nseed 9\n"), std::string::npos);
     EXPECT_NE(text.find(" held left+right "), std::string::npos) << "both buttons at one read";
     EXPECT_NE(text.find(" key S "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A recording that cannot be made stops the program at start; one whose
+// writes fail is reported once, and the game plays on unrecorded.
+TEST(ScriptGame, ARecordingThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        const char* path;
+        int status;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", "/dev/full", 0, "drmvl: the recording /dev/full stopped: No space left on device\n"},
+        {"a folder that is not there", "/nonexistent-folder/game.rec", 2,
+         "drmvl: cannot write the recording /nonexistent-folder/game.rec: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const GameRun run = RunGame(folder, "type Ann\nkey Enter\nwait 0.5\nstate s.json\n",
+                                    std::string("--seed 1 --record ") + c.path);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(std::filesystem::exists(folder.File("s.json")), c.status == 0) << "the game plays on";
+    }
+}
+
+// Exit Game's Yes clears the screen to text and ends the program: the
+// output commands after it are still carried out, on that last screen.
+TEST(ScriptGame, TheOutputsDueAsTheGameEndsAreWritten) {
+    TempFolder folder;
+    const GameRun run = RunGame(folder,
+                                "wait 2\nclick right\nwait 0.5\nmouse 520 220\nclick left\nwait 0.3\nkey y\n"
+                                "screenshot end.png\nstate end.json\n",
+                                "--seed 1");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const DecodedPng shot = ReadIndexedPng(folder.File("end.png"));
+    ASSERT_TRUE(shot.ok) << "no screenshot of the last screen";
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 400) << "the text screen";
+    EXPECT_TRUE(std::filesystem::exists(folder.File("end.json")));
 }
 
 }  // namespace

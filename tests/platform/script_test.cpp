@@ -789,3 +789,39 @@ TEST_F(ScriptTest, TheDeliveryRuleAtItsBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's sound log holds only what a `sound` command may still report:
+// a long run without one stays small. (Tests keep every sound to look at.)
+TEST_F(ScriptTest, AProgramKeepsOnlySoundsASoundCommandMayStillReport) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"no sound command", "key a\nwait 1000\n", 0},
+        {"one still to come", "key a\nwait 1000\nsound -\n", 300},
+        {"the last one already run", "sound -\nkey a\nwait 1000\n", 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteText("script.txt", c.script);
+        Options options;
+        options.headless = true;
+        options.script = folder.File("script.txt");
+        FreshMachine();
+        std::unique_ptr<Backend> backend = WithAutomation(TheMachine(), CreateHeadlessBackend(options), options);
+        const Automation& automation = static_cast<const Automation&>(*backend);
+        TheMachine().Install(std::move(backend));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ReadKey(), "a");
+        for (int i = 0; i < 300; ++i) PlayTone(440 + i, 0.1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(automation.Sounds().Unreported().size(), c.kept);
+    }
+}
+
+}  // namespace

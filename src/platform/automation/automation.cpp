@@ -21,7 +21,7 @@ Automation::Automation(Machine& machine, std::unique_ptr<Backend> inner, const O
     inner_->SetListener(this);
     // Headless, every sound is kept for the tests and the `sound` command;
     // a window keeps them only for a script.
-    if (headless_) machine_.speaker.SetLog([this](const SoundEvent& event) { sounds_.Add(event); });
+    if (headless_) machine_.speaker.SetLog([this](const SoundEvent& event) { NoteSound(event); });
     // Nothing would ever come to read: a headless run without a script ends
     // as an empty script does, instead of spinning on its virtual clock for ever.
     if (headless_ && options.script.empty() && run == AutomatedRun::Program)
@@ -34,6 +34,9 @@ Automation::Automation(Machine& machine, std::unique_ptr<Backend> inner, const O
             StartReplay(*source, first, options.script);
         } else {
             if (options.script != "-") {
+                source->clear();
+                source->seekg(0);
+                soundsAhead_ = SoundCommandsIn(*source);
                 source->clear();
                 source->seekg(0);
             }
@@ -77,6 +80,27 @@ Automation::~Automation() {
     if (machine_.mouse.Tap() == this) machine_.mouse.SetTap(nullptr);
 }
 
+// The `sound` commands a script file holds: once the last has run, no
+// command can ask for a sound again.
+int Automation::SoundCommandsIn(std::istream& source) {
+    int count = 0;
+    std::string line;
+    for (int number = 1; std::getline(source, line); ++number) {
+        std::deque<ScriptCommand> commands;
+        if (!ParseScriptLine(line, number, commands)) continue;  // refused when the script gets there
+        for (const ScriptCommand& command : commands) count += command.kind == ScriptCommand::Sound;
+    }
+    return count;
+}
+
+// A test looks at every sound; a program keeps only those a `sound` command
+// may still report. A script from standard input or the page may always
+// bring one more.
+void Automation::NoteSound(const SoundEvent& event) {
+    if (run_ == AutomatedRun::Program && soundsAhead_ == 0) return;
+    sounds_.Add(event);
+}
+
 void Automation::SetScript(std::unique_ptr<std::istream> source) {
     hostScript_ = nullptr;
     ScriptRunner::Hooks hooks;
@@ -104,7 +128,7 @@ void Automation::SetScript(std::unique_ptr<std::istream> source) {
     script_ = std::make_unique<ScriptRunner>(
         std::move(source), ScriptDevices{machine_.keyboard, machine_.mouse, machine_.mouseReads}, hooks);
     script_->SetClockOrigin(Origin());
-    machine_.speaker.SetLog([this](const SoundEvent& event) { sounds_.Add(event); });
+    machine_.speaker.SetLog([this](const SoundEvent& event) { NoteSound(event); });
     if (script_->HasSeed()) GiveSeed(script_->Seed());
 }
 
@@ -119,6 +143,7 @@ bool Automation::AddScript(const std::string& lines) {
     auto source = std::make_unique<std::stringstream>();
     *source << lines;
     std::stringstream* started = source.get();
+    soundsAhead_ = -1;  // the page may add a sound command at any time
     SetScript(std::move(source));
     hostScript_ = started;
     return true;
@@ -370,10 +395,14 @@ void Automation::StartReplay(std::istream& source, const std::string& header, co
     }
     replay_ = std::move(recording);
     replayPath_ = path;
+    soundsAhead_ = 0;
+    for (const RecordedRead& read : replay_->reads)
+        for (const RecordItem& item : read.items)
+            soundsAhead_ += item.kind == RecordItem::Out && item.command.compare(0, 6, "sound ") == 0;
     if (replay_->hasSeed) GiveSeed(replay_->seed);
     SetGameWords(replay_->words);
     // The recording's outputs are written as they were, sounds included.
-    machine_.speaker.SetLog([this](const SoundEvent& event) { sounds_.Add(event); });
+    machine_.speaker.SetLog([this](const SoundEvent& event) { NoteSound(event); });
 }
 
 void Automation::PlayRead() {
@@ -571,7 +600,10 @@ void Automation::Output(const ScriptCommand& command, double moment) {
                 std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", command.line, command.path.c_str());
             break;
         case ScriptCommand::State: WriteOutput(command, StateLineAt(moment)); break;
-        case ScriptCommand::Sound: WriteOutput(command, sounds_.Report(command.timed, Origin())); break;
+        case ScriptCommand::Sound:
+            WriteOutput(command, sounds_.Report(command.timed, Origin()));
+            if (soundsAhead_ > 0) --soundsAhead_;
+            break;
         case ScriptCommand::Frames:
             frames_ = command;
             framesSeen_ = ScreenRevisions{};

@@ -141,7 +141,10 @@ private:
 
     std::unique_ptr<ScriptRunner> script_;
     std::stringstream* hostScript_ = nullptr;  // the source of the script the host (the page) started
+    static int SoundCommandsIn(std::istream& source);
+    void NoteSound(const SoundEvent& event);
     SoundLog sounds_;
+    int soundsAhead_ = -1;  // `sound` commands still to come; -1: who knows
 };
 
 // The one place the layer goes on: the backend the program or a test runs on.
