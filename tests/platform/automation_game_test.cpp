@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/json_reader.h"
+#include "support/fleet_script.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -52,15 +53,7 @@ Json Parsed(const std::string& line) {
     return json;
 }
 
-// Name, then the fleet placed by mouse along the top two cells apart and
-// the mines in a row below: the battle begins.
-std::string PlaceTheFleetByMouse() {
-    std::string s = "type Tester\nkey Enter\nwait 1\nclick left\n";
-    for (int i = 0; i < 7; ++i) s += "move 19 0\nwait 0.2\nclick left\nwait 0.5\n";
-    s += "move 0 133\nclick left\n";
-    for (int i = 0; i < 7; ++i) s += "move -19 0\nwait 0.2\nclick left\nwait 0.5\n";
-    return s + "wait 1\n";
-}
+using scripted::PlaceTheFleetByMouse;
 
 TEST(ScriptGame, ThePointerAtTheTitleInPlacementInTheBattleAndInAMenu) {
     TempFolder folder;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fleet_script.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -97,6 +98,13 @@ TEST(Replay, ARecordedRunWritesItsOutputsAgain) {
         {"Mouse Set Up, its arrow held",
          TitleMenuItem(174) + "mouse 622 272\npress left\nwait 1.1\nrelease left\nwait 0.2\n" + Outputs1 +
              "key s\nwait 0.3\n" + Outputs2},
+        {"shots in the battle, then its menu after an idle spell, and New Game from it",
+         scripted::PlaceTheFleetByMouse() + "move 40 20\nclick left\nwait 3\nmove 30 30\nclick left\nwait 3\n" +
+             Outputs1 + "wait 3\nclick right\nwait 0.5\nstate m.json\nscreenshot m.png pointer\n" +
+             "mouse 290 158\nclick left\nwait 0.5\n" + Outputs2},
+        {"the battle's Exit Game box, accepted",
+         scripted::PlaceTheFleetByMouse() + "wait 3\nclick right\nwait 0.5\nmouse 290 181\nclick left\nwait 0.3\n" +
+             Outputs1 + "key y\n" + Outputs2},
         {"Edit Colors, both buttons on an arrow",
          TitleMenuItem(197) + "mouse 403 121\npress left+right\nwait 0.7\nrelease left+right\nwait 0.2\n" +
              Outputs1 + "mouse 403 121 left+right\nwait 0.3\nmouse 403 121 none\nwait 0.2\n" + Outputs2},
