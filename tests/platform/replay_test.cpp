@@ -153,13 +153,14 @@ TEST(Replay, ARecordingChangedByHandPartsAtThatRead) {
     }
 }
 
-// A recording is refused with its line when it cannot be read, and a
-// format of another version is named.
+// A recording is refused with its line when it cannot be read, a format of
+// another version is named, and a replay is not recorded again.
 TEST(Replay, ARecordingThatCannotBeReadIsRefused) {
     struct Case {
         const char* name;
         std::string recording;
         std::string message;
+        const char* more = "";
     };
     const std::string head = "DRUMVALLOR recording 2\nclock 36000 07-04-1991\nstep 0.001\nmachine vga mouse\n";
     const std::vector<Case> cases = {
@@ -169,12 +170,13 @@ TEST(Replay, ARecordingThatCannotBeReadIsRefused) {
         {"reads going back", head + "9 keyboard key a\n5 keyboard key b\n", "line 6"},
         {"an item not understood", head + "5 keyboard key a wobble\n", "line 5"},
         {"a bad checkpoint", head + "5 keyboard check 12\n", "line 5"},
+        {"recorded again", head, "game.rec is already a recording", " --record again.rec"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.WriteText("game.rec", c.recording);
-        const ProgramRun run = Drmvl(folder, "--headless --script game.rec");
+        const ProgramRun run = Drmvl(folder, std::string("--headless --script game.rec") + c.more);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     }

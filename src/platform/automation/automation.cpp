@@ -47,6 +47,11 @@ Automation::Automation(Machine& machine, std::unique_ptr<Backend> inner, const O
         std::fprintf(stderr, "drmvl: --verify: %s is not a recording\n", options.script.c_str());
         std::exit(2);
     }
+    if (!options.record.empty() && replay_) {
+        // The replay hands what the recording holds: a second one would say nothing new.
+        std::fprintf(stderr, "drmvl: --record: %s is already a recording\n", options.script.c_str());
+        std::exit(2);
+    }
     if (!options.record.empty()) {
         std::string why;
         recorder_ = Recorder::Create(options.record, why);
@@ -59,10 +64,10 @@ Automation::Automation(Machine& machine, std::unique_ptr<Backend> inner, const O
         start.date = StartDate();
         start.hasSeed = SeedGiven();
         start.seed = GivenSeed();
-        start.step = replay_ ? replay_->step : inner_->PollStep();
-        start.vga = replay_ ? replay_->vga : !options.noVga;
-        start.mouse = replay_ ? replay_->mouse : !options.noMouse;
-        start.words = replay_ ? replay_->words : options.gameWords;
+        start.step = inner_->PollStep();
+        start.vga = !options.noVga;
+        start.mouse = !options.noMouse;
+        start.words = options.gameWords;
         recorder_->Header(start, CheckpointEvery);
         StopRecordingOnFailure();
     }
@@ -222,6 +227,7 @@ void Automation::EndRead() {
         clock_ = now > clock_ ? now : clock_;
         return;
     }
+    // Recording from here on.
     if (now != expected_) Record(TimeItem(now));
     clock_ = now;
     if (recorder_ && (recorder_->HandedInput() || checkpointDue_))
@@ -299,6 +305,7 @@ void Automation::Ending(int status) {
     close.status = status;
     Record(close);
     recorder_->EndRead();
+    StopRecordingOnFailure();
     recorder_.reset();
 }
 
