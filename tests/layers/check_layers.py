@@ -4,8 +4,10 @@
 Usage: check_layers.py ROOT
 ROOT holds src/ (and possibly tests/, tools/, bench/). Every source file under
 src/ROOM may include from its own room and from the rooms below it; the
-platform layer uses no game room. SDL headers are for src/platform alone,
-wherever else in ROOT they are included.
+platform layer uses no game room. Inside it, the emulated PC includes no
+backend, and no backend folder (headless, sdl, web) includes the automation
+layer above them. SDL headers are for src/platform alone, wherever else in
+ROOT they are included.
 """
 import pathlib
 import re
