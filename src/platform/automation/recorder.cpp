@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc/files.h"
+
 std::unique_ptr<Recorder> Recorder::Create(const std::string& path, std::string& why) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = OpenOutputFile(path);  // never through a planted link
     if (file == nullptr) {
         why = std::strerror(errno);
         return nullptr;
