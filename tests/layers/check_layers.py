@@ -5,8 +5,11 @@ Usage: check_layers.py ROOT
 ROOT holds src/ (and possibly tests/, tools/, bench/, docs/). The rooms are the
 folders of src/ that src/rooms.txt lists, bottom first. Every source file under
 src/ROOM may include from its own room and from the rooms below it; the
-platform layer uses no game room. SDL headers are for src/platform alone,
-wherever else in ROOT they are included. The build takes the rooms from the
+platform layer uses no game room. Inside it, the emulated PC (platform/pc)
+includes no backend and not the automation layer, and no backend (any other
+folder of src/platform) includes the automation layer or another backend.
+SDL headers are for src/platform alone, wherever else in ROOT they are
+included. The build takes the rooms from the
 same list (a CMake file that globs a room's folder by name does not), and the
 rooms' table in docs/ARCHITECTURE.md shows them in its order.
 """
@@ -69,14 +72,31 @@ def read_rooms(root):
     return rooms, faults
 
 
+# The platform's folders are backends, but for the emulated PC under them
+# and the automation layer over them.
+PC_FOLDER = "pc"
+AUTOMATION_FOLDER = "automation"
 # The emulated PC knows its hosts only through platform/backend.h: it
 # includes no backend and nothing the backends share.
-PC_FOLDER = "pc"
-ABOVE_THE_PC = ("platform/headless/", "platform/sdl/", "platform/web/", "platform/automation/",
-                "platform/screen_capture.h", "platform/png_writer.h")
-# The window knows neither the headless backend nor the automation layer,
-# which sits above either backend.
-ABOVE_THE_WINDOW = ("platform/headless/", "platform/automation/")
+SHARED_ABOVE_THE_PC = ("platform/screen_capture.h", "platform/png_writer.h")
+
+
+def is_backend(folder):
+    return folder is not None and folder not in (PC_FOLDER, AUTOMATION_FOLDER)
+
+
+def platform_fault(part, header):
+    """What is wrong with an include from the platform's folder `part`, or None."""
+    folder = header.split("/")[1] if header.startswith(BOTTOM + "/") and header.count("/") > 1 else None
+    if part == PC_FOLDER:
+        if is_backend(folder) or folder == AUTOMATION_FOLDER or header in SHARED_ABOVE_THE_PC:
+            return f"the emulated PC includes {header}, which sits above it"
+    elif is_backend(part):
+        if folder == AUTOMATION_FOLDER:
+            return f"the backend {part} includes {header}: the automation layer wraps the backends, none knows it"
+        if is_backend(folder) and folder != part:
+            return f"the backend {part} includes {header}, of the backend {folder}"
+    return None
 
 
 def check_includes(root, rank):
@@ -88,16 +108,11 @@ def check_includes(root, rank):
         if room not in rank:
             faults.append(f"{path.relative_to(root)}: src/{room} is not a room of {ROOM_LIST}")
             continue
-        in_pc = rel.parts[:2] == ("platform", PC_FOLDER)
-        in_window = rel.parts[:2] == ("platform", "sdl")
+        part = rel.parts[1] if room == BOTTOM and len(rel.parts) > 2 else None
         for number, header in includes(path):
-            if in_window and header.startswith(ABOVE_THE_WINDOW):
-                faults.append(f"{path.relative_to(root)}:{number}: the window backend includes {header}, "
-                              "which it must not know")
-                continue
-            if in_pc and header.startswith(ABOVE_THE_PC):
-                faults.append(f"{path.relative_to(root)}:{number}: the emulated PC includes {header}, "
-                              "which sits above it")
+            fault = platform_fault(part, header)
+            if fault:
+                faults.append(f"{path.relative_to(root)}:{number}: {fault}")
                 continue
             if is_sdl(header):
                 if room != BOTTOM:

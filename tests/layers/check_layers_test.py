@@ -42,6 +42,9 @@ class LayeringCheck(unittest.TestCase):
             "src/flow/a.cpp": '#include "setup/b.h"\n#include "core/c.h"\n#include "platform/d.h"\n',
             "src/ui/b.cpp": '#include "ui/b.h"\n#include "text/t.h"\n#include <string>\n',
             "src/platform/sdl/e.cpp": "#include <SDL.h>\n#include \"platform/f.h\"\n",
+            "src/platform/web/w.cpp": '#include "platform/web/w.h"\n#include "platform/host_pointer.h"\n'
+                                      '#include "platform/pc/devices.h"\n#include "platform/backend.h"\n',
+            "src/platform/automation/a.cpp": '#include "platform/pc/devices.h"\n#include "platform/backend.h"\n',
         }), [])
 
     def test_each_broken_rule_is_reported_with_its_line(self):
@@ -53,12 +56,25 @@ class LayeringCheck(unittest.TestCase):
              "src/platform/pc/a.cpp:1"),
             ("PC uses a backend", {"src/platform/pc/a.cpp": '#include "platform/backend.h"\n'
                                    '#include "platform/headless/headless.h"\n'}, "src/platform/pc/a.cpp:2"),
-            ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/automation/script.h"\n'},
+            ("PC uses the script", {"src/platform/pc/a.h": '#include "platform/automation/script_runner.h"\n'},
              "src/platform/pc/a.h:1"),
+            ("PC uses the screenshot", {"src/platform/pc/a.cpp": '#include "platform/screen_capture.h"\n'},
+             "src/platform/pc/a.cpp:1"),
+            ("PC uses a new backend", {"src/platform/pc/a.cpp": '#include "platform/phone/touch.h"\n',
+                                       "src/platform/phone/touch.h": ""}, "src/platform/pc/a.cpp:1"),
             ("window uses headless", {"src/platform/sdl/a.cpp": '#include "platform/headless/headless.h"\n'},
              "src/platform/sdl/a.cpp:1"),
             ("window uses the layer", {"src/platform/sdl/a.cpp": '#include <SDL.h>\n'
-                                       '#include "platform/automation/script.h"\n'}, "src/platform/sdl/a.cpp:2"),
+                                       '#include "platform/automation/script_runner.h"\n'}, "src/platform/sdl/a.cpp:2"),
+            ("headless uses the layer", {"src/platform/headless/a.cpp": '#include "platform/backend.h"\n'
+                                         '#include "platform/automation/automation.h"\n'},
+             "src/platform/headless/a.cpp:2"),
+            ("page uses the layer", {"src/platform/web/a.h": '#include "platform/automation/recorder.h"\n'},
+             "src/platform/web/a.h:1"),
+            ("page uses the window", {"src/platform/web/w.cpp": '#include "platform/sdl/sdl_keys.h"\n',
+                                      "src/platform/sdl/sdl_keys.h": ""}, "src/platform/web/w.cpp:1"),
+            ("a new backend uses the layer", {"src/platform/phone/p.cpp": '#include "platform/automation/recording.h"\n'},
+             "src/platform/phone/p.cpp:1"),
             ("SDL in the game", {"src/ui/a.cpp": "#include <SDL2/SDL.h>\n"}, "src/ui/a.cpp:1"),
             ("SDL in a test", {"src/flow/a.cpp": "", "tests/x/a_test.cpp": '#include "SDL_events.h"\n'},
              "tests/x/a_test.cpp:1"),
