@@ -5,14 +5,16 @@
 
 namespace {
 
+long long CeilDiv(long long a, long long b) { return (a + b - 1) / b; }
+
 // The first window pixel whose picture pixel is `source` or beyond, along one axis.
 int FirstWindowPixel(int source, int pictureSize, int windowSize) {
-    return static_cast<int>((static_cast<long long>(source) * windowSize + pictureSize - 1) / pictureSize);
+    return static_cast<int>(CeilDiv(static_cast<long long>(source) * windowSize, pictureSize));
 }
 
 }  // namespace
 
-WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
+WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, Scaling scaling) {
     WindowLayout layout;
     layout.windowWidth = std::max(windowWidth, 0);
     layout.windowHeight = std::max(windowHeight, 0);
@@ -24,6 +26,21 @@ WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pic
         width = pictureWidth * layout.scale;
         height = pictureHeight * layout.scale;
         overscan = OverscanPixels * layout.scale;
+        if (scaling == Scaling::Fit) {
+            // The framed picture's factor is `times / per`, set by the tighter side.
+            const long long framedWidth = pictureWidth + 2 * OverscanPixels;
+            const long long framedHeight = pictureHeight + 2 * OverscanPixels;
+            long long times = layout.windowWidth, per = framedWidth;
+            if (static_cast<long long>(layout.windowHeight) * framedWidth < times * framedHeight) {
+                times = layout.windowHeight;
+                per = framedHeight;
+            }
+            if (times > layout.scale * per) {
+                width = static_cast<int>(pictureWidth * times / per);
+                height = static_cast<int>(pictureHeight * times / per);
+                overscan = static_cast<int>(OverscanPixels * times / per);
+            }
+        }
     } else {
         layout.scale = 0;
         // Shrunk: the larger of the two squeezes that keep the shape and fit.
@@ -47,10 +64,21 @@ WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pic
 PixelRect ToWindow(const WindowLayout& layout, const PixelRect& source) {
     const PixelRect clipped = Intersection(source, PixelRect{0, 0, layout.pictureWidth, layout.pictureHeight});
     if (clipped.Empty() || layout.picture.Empty()) return PixelRect{};
-    const int left = FirstWindowPixel(clipped.x, layout.pictureWidth, layout.picture.w);
-    const int right = FirstWindowPixel(clipped.Right(), layout.pictureWidth, layout.picture.w);
-    const int top = FirstWindowPixel(clipped.y, layout.pictureHeight, layout.picture.h);
-    const int bottom = FirstWindowPixel(clipped.Bottom(), layout.pictureHeight, layout.picture.h);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (layout.Enlarged()) {
+        // Every window pixel that any part of the rectangle falls in.
+        const long long w = layout.picture.w, h = layout.picture.h;
+        left = static_cast<int>(clipped.x * w / layout.pictureWidth);
+        right = static_cast<int>(CeilDiv(clipped.Right() * w, layout.pictureWidth));
+        top = static_cast<int>(clipped.y * h / layout.pictureHeight);
+        bottom = static_cast<int>(CeilDiv(clipped.Bottom() * h, layout.pictureHeight));
+    } else {
+        // Every window pixel whose sample lies in the rectangle.
+        left = FirstWindowPixel(clipped.x, layout.pictureWidth, layout.picture.w);
+        right = FirstWindowPixel(clipped.Right(), layout.pictureWidth, layout.picture.w);
+        top = FirstWindowPixel(clipped.y, layout.pictureHeight, layout.picture.h);
+        bottom = FirstWindowPixel(clipped.Bottom(), layout.pictureHeight, layout.picture.h);
+    }
     return PixelRect{layout.picture.x + left, layout.picture.y + top, right - left, bottom - top};
 }
 
@@ -75,29 +103,95 @@ std::vector<SurroundPart> Surround(const WindowLayout& layout) {
     return parts;
 }
 
-void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,
-                     const std::array<std::uint32_t, 16>& colours, std::uint32_t* window, int windowPitchPixels) {
-    const PixelRect target = ToWindow(layout, source);
+void PictureScaler::Axis::Build(int windowSize, int pictureSize, bool enlarged) {
+    const auto n = static_cast<std::size_t>(std::max(windowSize, 0));
+    source.assign(n, 0);
+    weight.assign(n, 0);
+    flatRun.assign(n, 0);
+    for (std::size_t x = 0; x < n; ++x) {
+        // Window pixel x spans [x, x + 1) * pictureSize; screen pixel s spans [s, s + 1) * windowSize.
+        const long long from = static_cast<long long>(x) * pictureSize;
+        const long long to = from + pictureSize;
+        const int first = static_cast<int>(from / windowSize);
+        source[x] = first;
+        if (!enlarged) continue;  // shrunk: the sample at the pixel's left edge
+        const int last = static_cast<int>((to - 1) / windowSize);
+        if (last == first) continue;
+        const long long share = (256 * (to - static_cast<long long>(last) * windowSize) + pictureSize / 2) / pictureSize;
+        if (share >= 256) source[x] = last;
+        else if (share > 0) weight[x] = static_cast<std::uint16_t>(share);
+    }
+    for (std::size_t x = n; x-- > 0;) {
+        if (weight[x] != 0) continue;
+        const bool joins = x + 1 < n && weight[x + 1] == 0 && source[x + 1] == source[x];
+        flatRun[x] = joins ? flatRun[x + 1] + 1 : 1;
+    }
+}
+
+void PictureScaler::SetLayout(const WindowLayout& layout) {
+    if (layout == layout_ && columns_.source.size() == static_cast<std::size_t>(layout.picture.w)) return;
+    layout_ = layout;
+    const bool enlarged = layout.Enlarged();
+    columns_.Build(layout.picture.w, layout.pictureWidth, enlarged);
+    rows_.Build(layout.picture.h, layout.pictureHeight, enlarged);
+    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)), 0);
+    scratchRow_ = {-1, -1};
+}
+
+const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, int left, int right,
+                                        const std::array<std::uint32_t, 16>& colours) {
+    const std::size_t slot = static_cast<std::size_t>(row & 1);
+    std::uint32_t* out = scratch_[slot].data();
+    if (scratchRow_[slot] == row) return out;
+    scratchRow_[slot] = row;
+    const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+    const int* source = columns_.source.data();
+    const std::uint16_t* weight = columns_.weight.data();
+    const int* flatRun = columns_.flatRun.data();
+    for (int x = left; x < right;) {
+        const int s = source[x];
+        const std::uint32_t colour = colours[in[s] & 15];
+        if (weight[x] == 0) {
+            const int run = std::min(flatRun[x], right - x);
+            std::fill_n(out + x, run, colour);
+            x += run;
+        } else {
+            out[x] = BlendPixels(colour, colours[in[s + 1] & 15], weight[x]);
+            ++x;
+        }
+    }
+    return out;
+}
+
+void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source,
+                            const std::array<std::uint32_t, 16>& colours, std::uint32_t* window,
+                            int windowPitchPixels) {
+    const PixelRect target = ToWindow(layout_, source);
     if (target.Empty()) return;
-    // The picture column of every window column in the target.
-    std::vector<int> column(static_cast<std::size_t>(target.w));
-    for (int x = 0; x < target.w; ++x)
-        column[static_cast<std::size_t>(x)] = static_cast<int>(
-            static_cast<long long>(target.x + x - layout.picture.x) * layout.pictureWidth / layout.picture.w);
-    int previousRow = -1;
+    scratchRow_ = {-1, -1};  // each rectangle has columns of its own
+    const int left = target.x - layout_.picture.x;
+    const int right = target.Right() - layout_.picture.x;
+    const auto width = static_cast<std::size_t>(target.w);
     for (int y = target.y; y < target.Bottom(); ++y) {
-        const int row = static_cast<int>(static_cast<long long>(y - layout.picture.y) * layout.pictureHeight /
-                                         layout.picture.h);
+        const auto r = static_cast<std::size_t>(y - layout_.picture.y);
+        const int row = rows_.source[r];
+        const std::uint32_t weight = rows_.weight[r];
         std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
-        if (row == previousRow) {
-            // A scaled row repeats the one above it.
-            std::memcpy(out, out - windowPitchPixels, static_cast<std::size_t>(target.w) * sizeof *out);
+        const std::uint32_t* upper = Row(row, picture, left, right, colours) + left;
+        if (weight == 0) {
+            std::memcpy(out, upper, width * sizeof *out);
             continue;
         }
-        const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout.pictureWidth;
-        for (int x = 0; x < target.w; ++x) out[x] = colours[in[column[static_cast<std::size_t>(x)]] & 15];
-        previousRow = row;
+        const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
+        for (std::size_t x = 0; x < width; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
     }
+}
+
+void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,
+                     const std::array<std::uint32_t, 16>& colours, std::uint32_t* window, int windowPitchPixels) {
+    PictureScaler scaler;
+    scaler.SetLayout(layout);
+    scaler.Convert(picture, source, colours, window, windowPitchPixels);
 }
 
 void FillWindow(const PixelRect& rect, std::uint32_t colour, std::uint32_t* window, int windowPitchPixels) {
