@@ -3,9 +3,59 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
+// Pixels written at once for a flat run; longer runs are filled.
+constexpr int RunStore = 8;
+
 long long CeilDiv(long long a, long long b) { return (a + b - 1) / b; }
+
+// A run of one colour, RunStore pixels long whatever the run's length.
+inline void StoreRun(std::uint32_t* at, std::uint32_t colour) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), four);
+#else
+    std::uint64_t two = colour | static_cast<std::uint64_t>(colour) << 32;
+    for (int i = 0; i < RunStore; i += 2) std::memcpy(at + i, &two, sizeof two);
+#endif
+}
+
+// out = upper and lower mixed, `weight` of 256 parts being lower's.
+void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
+               std::size_t width) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i half = _mm_set1_epi16(128);
+    const auto mix = [&](__m128i a, __m128i b) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x + 2 <= width; x += 2) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, upper + x, sizeof a);
+        std::memcpy(&b, lower + x, sizeof b);
+        const std::uint64_t mixed = BlendPixelPairs(a, b, weight);
+        std::memcpy(out + x, &mixed, sizeof mixed);
+    }
+    if (x < width) out[x] = BlendPixels(upper[x], lower[x], weight);
+}
 
 // The first window pixel whose picture pixel is `source` or beyond, along one axis.
 int FirstWindowPixel(int source, int pictureSize, int windowSize) {
@@ -134,7 +184,30 @@ void PictureScaler::SetLayout(const WindowLayout& layout) {
     const bool enlarged = layout.Enlarged();
     columns_.Build(layout.picture.w, layout.pictureWidth, enlarged);
     rows_.Build(layout.picture.h, layout.pictureHeight, enlarged);
-    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)), 0);
+    // The columns tile each row: run after run, each screen column's flat
+    // pixels and then the pixel it shares with the next.
+    runs_.assign(static_cast<std::size_t>(std::max(layout.pictureWidth, 0)) + 1, Run{});
+    int at = 0;
+    for (std::size_t x = 0; x < columns_.source.size(); ++x) {
+        Run& run = runs_[static_cast<std::size_t>(columns_.source[x])];
+        if (run.flat == 0 && run.blend == 0) run.first = at;
+        if (columns_.weight[x] == 0) ++run.flat;
+        else run.blend = columns_.weight[x];
+        at = static_cast<int>(x) + 1;
+        // Columns shown by no window pixel (shrunk) start where the next one does.
+        for (int s = columns_.source[x] + 1; x + 1 < columns_.source.size() && s < columns_.source[x + 1]; ++s)
+            runs_[static_cast<std::size_t>(s)].first = at;
+    }
+    const std::size_t columns = runs_.size() + 4;  // room for the last group of four
+    channelWeights_.assign(4 * columns, 0);
+    for (std::size_t c = 0; c < runs_.size(); ++c)
+        std::fill_n(channelWeights_.begin() + static_cast<std::ptrdiff_t>(4 * c), 4,
+                    static_cast<std::uint16_t>(runs_[c].blend));
+    blends_ = std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return run.blend != 0; });
+    rowColours_.assign(columns + 1, 0);
+    rowBlends_.assign(columns, 0);
+    // Room past the last pixel for the widest store of a run.
+    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)) + RunStore, 0);
     scratchRow_ = {-1, -1};
 }
 
@@ -145,20 +218,47 @@ const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, in
     if (scratchRow_[slot] == row) return out;
     scratchRow_[slot] = row;
     const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
-    const int* source = columns_.source.data();
-    const std::uint16_t* weight = columns_.weight.data();
-    const int* flatRun = columns_.flatRun.data();
-    for (int x = left; x < right;) {
-        const int s = source[x];
-        const std::uint32_t colour = colours[in[s] & 15];
-        if (weight[x] == 0) {
-            const int run = std::min(flatRun[x], right - x);
-            std::fill_n(out + x, run, colour);
-            x += run;
-        } else {
-            out[x] = BlendPixels(colour, colours[in[s + 1] & 15], weight[x]);
-            ++x;
+    const int first = columns_.source[static_cast<std::size_t>(left)];
+    const int last = columns_.source[static_cast<std::size_t>(right - 1)];
+    // The colours of the screen pixels in reach, and the pixel each shares with the next.
+    const int reach = std::min(last + 1, layout_.pictureWidth - 1);
+    std::uint32_t* colour = rowColours_.data();
+    for (int s = first; s <= reach; ++s) colour[s] = colours[in[s] & 15];
+    if (!blends_) {
+        for (int s = first; s <= last; ++s) {
+            const Run& run = runs_[static_cast<std::size_t>(s)];
+            if (run.flat <= RunStore) StoreRun(out + run.first, colour[s]);
+            else std::fill_n(out + run.first, run.flat, colour[s]);
         }
+        return out;
+    }
+    std::uint32_t* blend = rowBlends_.data();
+    int s = first;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(128);
+    const auto mix = [&](__m128i a, __m128i b, __m128i take) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, take)), _mm_mullo_epi16(b, take));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    for (; s + 4 <= last + 1; s += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s + 1));
+        const auto* w = reinterpret_cast<const __m128i*>(channelWeights_.data() + 4 * s);
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_loadu_si128(w));
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_loadu_si128(w + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(blend + s), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; s <= last; ++s) blend[s] = BlendPixels(colour[s], colour[s + 1], runs_[static_cast<std::size_t>(s)].blend);
+    for (s = first; s <= last; ++s) {
+        const Run& run = runs_[static_cast<std::size_t>(s)];
+        std::uint32_t* at = out + run.first;
+        if (run.flat <= RunStore) StoreRun(at, colour[s]);  // what lands past the run the next run overwrites
+        else std::fill_n(at, run.flat, colour[s]);
+        // Without a blend this is the next run's first pixel, written again by it.
+        at[run.flat] = blend[s];
     }
     return out;
 }
@@ -183,7 +283,7 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
             continue;
         }
         const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
-        for (std::size_t x = 0; x < width; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
+        BlendRows(upper, lower, weight, out, width);
     }
 }
 

@@ -73,12 +73,24 @@ private:
         std::vector<int> flatRun;
         void Build(int windowSize, int pictureSize, bool enlarged);
     };
+    // Each screen column's share of a row: a flat run of window pixels from
+    // `first`, then a blended pixel when `blend` (the next column's weight) is not 0.
+    struct Run {
+        int first = 0, flat = 0;
+        std::uint32_t blend = 0;
+    };
     // Screen row `row` converted across the columns [left, right) into a scratch row.
     const std::uint32_t* Row(int row, const std::uint8_t* picture, int left, int right,
                              const std::array<std::uint32_t, 16>& colours);
 
     WindowLayout layout_;
     Axis columns_, rows_;
+    std::vector<Run> runs_;  // one a screen column
+    // Each run's blend weight once for every channel of its pixel, so that
+    // neighbouring columns blend four at a time.
+    std::vector<std::uint16_t> channelWeights_;
+    std::vector<std::uint32_t> rowColours_, rowBlends_;  // a row's screen pixels' colours and blends
+    bool blends_ = false;  // whether any column blends (at whole scales none do)
     std::array<std::vector<std::uint32_t>, 2> scratch_;
     std::array<int, 2> scratchRow_{-1, -1};
 };
@@ -91,6 +103,15 @@ inline std::uint32_t BlendPixels(std::uint32_t a, std::uint32_t b, std::uint32_t
         ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8 & 0xFF00FFu;
     const std::uint32_t alphaGreen =
         (((a >> 8) & 0xFF00FFu) * keep + ((b >> 8) & 0xFF00FFu) * weight + 0x800080u) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+// The same for two neighbouring pixels a word, each with its own weight.
+inline std::uint64_t BlendPixelPairs(std::uint64_t a, std::uint64_t b, std::uint64_t weight) {
+    constexpr std::uint64_t Even = 0x00FF00FF00FF00FFull, Half = 0x0080008000800080ull;
+    const std::uint64_t keep = 256 - weight;
+    const std::uint64_t redBlue = ((a & Even) * keep + (b & Even) * weight + Half) >> 8 & Even;
+    const std::uint64_t alphaGreen = (((a >> 8) & Even) * keep + ((b >> 8) & Even) * weight + Half) & ~Even;
     return redBlue | alphaGreen;
 }
 
