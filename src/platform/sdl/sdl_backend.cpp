@@ -60,7 +60,7 @@ public:
         LoadSettings();
         int width = 0, height = 0;
         const int scale = ChooseSize(width, height);
-        const Scaling scaling = options_.scaling == "integer" ? Scaling::Integer : Scaling::Fit;
+        const Scaling scaling = settings_.scaling == "integer" ? Scaling::Integer : Scaling::Fit;
         if (!presenter_.Open(scale, settings_.fullscreen, width, height, scaling)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;

@@ -27,6 +27,11 @@ bool ParseLine(const std::string& key, const std::string& value, WindowSettings&
         s.fullscreen = value == "yes";
         return true;
     }
+    if (key == "scaling") {
+        if (value != "fit" && value != "integer") return false;
+        s.scaling = value;
+        return true;
+    }
     if (key == "mouse-speed") return ParseMouseSpeed(value, s.mouseSpeedX, s.mouseSpeedY);
     if (key == "window") {
         const std::size_t x = value.find('x');
@@ -78,6 +83,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     if (s.windowWidth > 0 && s.windowHeight > 0)
         text += "window " + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight) + "\n";
     text += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
+    if (!s.scaling.empty()) text += "scaling " + s.scaling + "\n";
     text += "volume " + std::to_string(s.volume) + "\n";
     text += "mouse-speed " + std::to_string(s.mouseSpeedX) + "," + std::to_string(s.mouseSpeedY) + "\n";
     return text;
@@ -133,6 +139,7 @@ WindowSettings WithOptions(WindowSettings settings, const Options& options) {
         settings.windowWidth = settings.windowHeight = 0;
     }
     if (options.fullscreen) settings.fullscreen = true;
+    if (!options.scaling.empty()) settings.scaling = options.scaling;
     if (options.volumeGiven) settings.volume = options.volume;
     if (options.mouseSpeedGiven) {
         settings.mouseSpeedX = options.mouseSpeedX;
