@@ -263,6 +263,24 @@ const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, in
     return out;
 }
 
+namespace {
+
+// A screen row's pixels, each `step` window pixels wide, written straight
+// into the window.
+void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<std::uint32_t, 16>& colours,
+                  std::uint32_t* out) {
+    if (step == 2) {
+        // Both window pixels of a screen pixel at once.
+        std::array<std::uint64_t, 16> pairs{};
+        for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = colours[i] | std::uint64_t{colours[i]} << 32;
+        for (int i = 0; i < count; ++i) std::memcpy(out + 2 * i, &pairs[in[i] & 15], sizeof pairs[0]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) std::fill_n(out + step * i, step, colours[in[i] & 15]);
+}
+
+}  // namespace
+
 void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source,
                             const std::array<std::uint32_t, 16>& colours, std::uint32_t* window,
                             int windowPitchPixels) {
@@ -272,6 +290,24 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
     const int left = target.x - layout_.picture.x;
     const int right = target.Right() - layout_.picture.x;
     const auto width = static_cast<std::size_t>(target.w);
+    const int step = layout_.scale;
+    if (step >= 1 && layout_.picture.w == layout_.pictureWidth * step &&
+        layout_.picture.h == layout_.pictureHeight * step) {
+        // Whole steps: each screen row written once, the rest of its block copied from above.
+        int previous = -1;
+        for (int y = target.y; y < target.Bottom(); ++y) {
+            const int row = rows_.source[static_cast<std::size_t>(y - layout_.picture.y)];
+            std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
+            if (row == previous) {
+                std::memcpy(out, out - windowPitchPixels, width * sizeof *out);
+                continue;
+            }
+            previous = row;
+            WholeStepRow(picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth + left / step,
+                         (right - left) / step, step, colours, out);
+        }
+        return;
+    }
     for (int y = target.y; y < target.Bottom(); ++y) {
         const auto r = static_cast<std::size_t>(y - layout_.picture.y);
         const int row = rows_.source[r];
