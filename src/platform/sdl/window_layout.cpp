@@ -14,6 +14,11 @@ constexpr int RunStore = 8;
 
 long long CeilDiv(long long a, long long b) { return (a + b - 1) / b; }
 
+// Whether two screen rows hold the same pixels in the columns [first, last].
+bool SameColumns(const std::uint8_t* a, const std::uint8_t* b, int first, int last) {
+    return std::memcmp(a + first, b + first, static_cast<std::size_t>(last - first + 1)) == 0;
+}
+
 // A run of one colour, RunStore pixels long whatever the run's length.
 inline void StoreRun(std::uint32_t* at, std::uint32_t colour) {
 #if defined(__SSE2__)
@@ -216,12 +221,20 @@ const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, in
     const std::size_t slot = static_cast<std::size_t>(row & 1);
     std::uint32_t* out = scratch_[slot].data();
     if (scratchRow_[slot] == row) return out;
-    scratchRow_[slot] = row;
     const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
     const int first = columns_.source[static_cast<std::size_t>(left)];
     const int last = columns_.source[static_cast<std::size_t>(right - 1)];
     // The colours of the screen pixels in reach, and the pixel each shares with the next.
     const int reach = std::min(last + 1, layout_.pictureWidth - 1);
+    // A row like its neighbour (the inside of a box, a plain background) is its copy.
+    const std::size_t other = slot ^ 1;
+    const int neighbour = scratchRow_[other];
+    scratchRow_[slot] = row;
+    if (neighbour >= 0 && (neighbour == row - 1 || neighbour == row + 1) &&
+        SameColumns(in, picture + static_cast<std::ptrdiff_t>(neighbour) * layout_.pictureWidth, first, reach)) {
+        std::memcpy(out + left, scratch_[other].data() + left, static_cast<std::size_t>(right - left) * sizeof *out);
+        return out;
+    }
     std::uint32_t* colour = rowColours_.data();
     for (int s = first; s <= reach; ++s) colour[s] = colours[in[s] & 15];
     if (!blends_) {
@@ -316,6 +329,13 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
         const std::uint32_t* upper = Row(row, picture, left, right, colours) + left;
         if (weight == 0) {
             std::memcpy(out, upper, width * sizeof *out);
+            continue;
+        }
+        const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+        const int first = columns_.source[static_cast<std::size_t>(left)];
+        const int reach = std::min(columns_.source[static_cast<std::size_t>(right - 1)] + 1, layout_.pictureWidth - 1);
+        if (SameColumns(in, in + layout_.pictureWidth, first, reach)) {
+            std::memcpy(out, upper, width * sizeof *out);  // a blend of two equal rows is either
             continue;
         }
         const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
