@@ -9,9 +9,10 @@ platform layer uses no game room. Inside it, the emulated PC (platform/pc)
 includes no backend and not the automation layer, and no backend (any other
 folder of src/platform) includes the automation layer or another backend.
 SDL headers are for src/platform alone, wherever else in ROOT they are
-included. The build takes the rooms from the
-same list (a CMake file that globs a room's folder by name does not), and the
-rooms' table in docs/ARCHITECTURE.md shows them in its order.
+included, but for bench/floor/: the bare SDL program the window's benchmark
+figures are measured against, none of the game. The build takes the rooms
+from the same list (a CMake file that globs a room's folder by name does
+not), and the rooms' table in docs/ARCHITECTURE.md shows them in its order.
 """
 import os
 import pathlib
@@ -124,6 +125,8 @@ def check_includes(root, rank):
                               f"from {target}, which sits above it")
     for folder in ("tests", "tools", "bench"):
         for path in sources(root, folder):
+            if path.is_relative_to(root / "bench" / "floor"):
+                continue
             for number, header in includes(path):
                 if is_sdl(header):
                     faults.append(f"{path.relative_to(root)}:{number}: SDL ({header}) outside src/platform")
