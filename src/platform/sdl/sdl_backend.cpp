@@ -287,7 +287,7 @@ private:
                 }
                 std::error_code error;
                 const std::filesystem::path path = std::filesystem::absolute(name, error);
-                std::printf("%s\n", error ? name.c_str() : path.c_str());
+                std::printf("%s\n", (error ? name : path.string()).c_str());
                 std::fflush(stdout);
                 savedName_ = name;
                 savedUntil_ = Now() + SavedMessageSeconds;
