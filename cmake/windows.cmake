@@ -41,18 +41,21 @@ foreach(name ${DATA_NAMES})
   list(APPEND DATA_FILES ${DATA_DIR}/${name})
   list(APPEND HOST_DATA_FILES ${HOST_DATA_DIR}/${name})
 endforeach()
+# The icons go beside them, where the tests look.
 add_custom_command(
   OUTPUT ${DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DATA_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy ${HOST_DATA_FILES} ${DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${HOST_ICON_DIR} ${CMAKE_BINARY_DIR}/icons
   DEPENDS ${HOST_DATA_FILES}
-  COMMENT "Taking the data files from the host build")
+  COMMENT "Taking the data files and icons from the host build")
 add_custom_target(data ALL DEPENDS ${DATA_FILES})
 
 # The platform's Windows half: the file calls and the entry that hands the
 # game its command line in UTF-8.
 set(WINDOWS_DIR ${CMAKE_SOURCE_DIR}/src/platform/windows)
-set(WINDOWS_PC_SOURCES ${WINDOWS_DIR}/files_win32.cpp ${WINDOWS_DIR}/wide_text.cpp)
+set(WINDOWS_PC_SOURCES ${WINDOWS_DIR}/files_win32.cpp ${WINDOWS_DIR}/wide_text.cpp ${WINDOWS_DIR}/app_data.cpp)
+set(WINDOWS_SDL_SOURCES ${WINDOWS_DIR}/window_settings_win32.cpp)
 set(WINDOWS_PC_REPLACED ${CMAKE_SOURCE_DIR}/src/platform/pc/files.cpp)
 # The benchmarks measure with Linux's clocks, and are not built here.
 set(WINDOWS_SDL_LEFT_OUT ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio_bench.cpp)
@@ -107,4 +110,74 @@ function(drmvl_windows_zip target)
     DEPENDS ${target} ${SDL2_DLL} ${DATA_FILES} ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/COPYING.txt
     COMMENT "Packing ${zip}")
   add_custom_target(windows_zip ALL DEPENDS ${zip})
+endfunction()
+
+# Tests that cannot hold on Windows, left out of the test list:
+# - a death test's child is a new process there, not a fork: a scratch folder
+#   the parent filled is not the child's;
+# - the settings file's place is %APPDATA%\drmvl, not $XDG_CONFIG_HOME
+#   (tests/windows has the Windows cases);
+# - GoogleTest's regular expressions on Windows have no [...] classes;
+# - the art compiler is a build tool of the host, not built for Windows.
+set(WINDOWS_TESTS_NOT_HERE
+  ScriptEndsDeathTest.ScriptFileFromTheOptions
+  HeadlessDeathTest.TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte
+  RecordingDeathTest.ABusyWindowsHeldButtonReplaysOnTheSameTicks
+  MachineDeathTest.ASecondMachineWhileTheFirstLivesStops
+  WindowSettings.TheFileLivesInTheConfigurationFolder
+  WindowSettings.WrittenAndReadBackWithItsFolderMadeOnTheWay
+  WindowSettings.ADamagedFileIsIgnoredWholeWithOneWarning
+  OwnShapeSets.DamagedShapeSetStopsWithItsMessage
+  OwnShapeSets.ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage
+  ArtcRefusal.*)
+list(JOIN WINDOWS_TESTS_NOT_HERE ":" not_here)
+
+# Windows programs of the build (test discovery, the tests) run under Wine.
+# The filter keeps the tests above out of the list discovery makes; ctest
+# then runs each listed test by name.
+set(CMAKE_CROSSCOMPILING_EMULATOR env "GTEST_FILTER=-${not_here}" ${CMAKE_SOURCE_DIR}/tests/windows/wine.sh)
+
+# GoogleTest from the sources Debian's googletest package installs (it names
+# its own GTest::gtest).
+if(BUILD_TESTING)
+  set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  if(EXISTS ${GOOGLETEST_SOURCE}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  endif()
+endif()
+
+# Test sources that start the game or a piece of a test as a child process
+# with fork, posix_spawn and pipes, or that change users to test permission
+# bits; Windows has none of these. The Windows file calls have tests of their
+# own (tests/windows), and the script tests below play the game's process.
+set(WINDOWS_TESTS_LEFT_OUT)
+foreach(source platform/audio_out_test platform/automation_game_test platform/files_test platform/options_test
+               platform/program_test game/full_game_test game/high_score_screen_test game/high_scores_test
+               game/placement_test game/startup_test game/turn_loop_test)
+  list(APPEND WINDOWS_TESTS_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/${source}.cpp)
+endforeach()
+
+function(drmvl_windows_test target area)
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_compat.h)
+  if(area STREQUAL "platform")
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
+    target_sources(${target} PRIVATE ${sources})
+  endif()
+endfunction()
+
+# The game's own process under Wine: the same outputs as the host build's,
+# the zip in a fresh prefix, the window on a virtual X server.
+function(drmvl_windows_script_tests)
+  set(host ${DRMVL_HOST_BUILD}/drmvl)
+  add_test(NAME windows_same_outputs
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/same_outputs.sh ${host} ${HOST_DATA_DIR} $<TARGET_FILE:drmvl> ${DATA_DIR})
+  set_tests_properties(windows_same_outputs PROPERTIES TIMEOUT 300)
+  add_test(NAME windows_zip
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/zip_test.sh ${CMAKE_BINARY_DIR}/drmvl-${PROJECT_VERSION}-windows-x64.zip ${host} ${HOST_DATA_DIR})
+  set_tests_properties(windows_zip PROPERTIES TIMEOUT 300)
+  add_test(NAME windows_window
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/window_test.sh $<TARGET_FILE:drmvl> ${DATA_DIR})
+  set_tests_properties(windows_window PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77)
 endfunction()

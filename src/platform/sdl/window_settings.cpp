@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/utf8_path.h"
+
 namespace {
 
 bool WholeNumber(const std::string& text, int low, int high, int& value) {
@@ -39,6 +41,7 @@ bool ParseLine(const std::string& key, const std::string& value, WindowSettings&
 
 }  // namespace
 
+#ifndef _WIN32  // Windows keeps it in %APPDATA%\drmvl (src/platform/windows)
 std::string WindowSettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path folder;
@@ -51,6 +54,7 @@ std::string WindowSettingsPath() {
     }
     return (folder / "drumvallor" / "window.conf").string();
 }
+#endif
 
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& problem) {
     WindowSettings read = settings;
@@ -86,7 +90,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
 WindowSettings LoadWindowSettings(const std::string& path) {
     WindowSettings settings;
     if (path.empty()) return settings;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file) return settings;
     std::string text;
     char chunk[4096];
@@ -106,9 +110,9 @@ WindowSettings LoadWindowSettings(const std::string& path) {
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings) {
     if (path.empty()) return false;
     std::error_code error;
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = PathFromUtf8(path);
     std::filesystem::create_directories(target.parent_path(), error);
-    const std::filesystem::path temporary = target.string() + ".new";
+    const std::filesystem::path temporary = PathFromUtf8(path + ".new");
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file) return false;

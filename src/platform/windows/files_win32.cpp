@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -16,6 +15,8 @@
 #include "platform/options.h"
 #include "platform/pc/files.h"
 #include "platform/pc/pc_machine.h"
+#include "platform/windows/app_data.h"
+#include "platform/utf8_path.h"
 #include "platform/windows/wide_text.h"
 
 namespace fs = std::filesystem;
@@ -54,20 +55,9 @@ fs::path ExecutableFolder() {
     }
 }
 
-fs::path DataPath(const std::string& name) { return SystemPath(DataFolder()) / SystemPath(name); }
+fs::path DataPath(const std::string& name) { return PathFromUtf8(DataFolder()) / PathFromUtf8(name); }
 
-bool Absolute(const std::wstring& path) { return !path.empty() && fs::path(path).is_absolute(); }
-
-// %APPDATA% (the roaming application data folder), else the profile's
-// AppData\Roaming; empty when neither is known.
-fs::path UserDataHome() {
-    if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData && Absolute(appData)) return appData;
-    if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile && Absolute(profile))
-        return fs::path(profile) / L"AppData" / L"Roaming";
-    return {};
-}
-
-std::wstring Wide(const std::string& path) { return SystemPath(path).wstring(); }
+std::wstring Wide(const std::string& path) { return PathFromUtf8(path).wstring(); }
 
 // The system's reason in the words other systems give for the common cases,
 // so that messages read the same everywhere.
@@ -199,9 +189,9 @@ const char* InstalledDataFromProgram() { return "."; }
 DataChoice ChooseData(const std::string& dataOption, const fs::path& programFolder) {
     if (!dataOption.empty()) return {dataOption, DataSource::Option};
     if (HoldsDataFiles(".")) return {".", DataSource::CurrentDirectory};
-    if (HoldsDataFiles(programFolder / "data")) return {Utf8Path(programFolder / "data"), DataSource::BesideProgram};
-    if (HoldsDataFiles(programFolder)) return {Utf8Path(programFolder), DataSource::Installed};
-    return {Utf8Path(programFolder), DataSource::ProgramFolder};
+    if (HoldsDataFiles(programFolder / "data")) return {Utf8FromPath(programFolder / "data"), DataSource::BesideProgram};
+    if (HoldsDataFiles(programFolder)) return {Utf8FromPath(programFolder), DataSource::Installed};
+    return {Utf8FromPath(programFolder), DataSource::ProgramFolder};
 }
 
 DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOption, ExecutableFolder()); }
@@ -228,12 +218,11 @@ void ResetDataFolder() { Chosen().reset(); }
 std::string ScoreFilePath() {
     if (!TheOptions().scoresFile.empty()) return TheOptions().scoresFile;
     if (DataFolderSource() != DataSource::Installed) return ScoreFileName;
-    const fs::path userData = UserDataHome();
-    if (userData.empty()) return ScoreFileName;
-    const fs::path folder = userData / L"drmvl";
+    const fs::path folder = GameAppDataFolder();
+    if (folder.empty()) return ScoreFileName;
     std::error_code error;
     fs::create_directories(folder, error);
-    return Utf8Path(folder / ScoreFileName);
+    return Utf8FromPath(folder / ScoreFileName);
 }
 
 // ---- Data files ---------------------------------------------------------------
@@ -412,7 +401,7 @@ bool CopyTail(HANDLE in, HANDLE out, std::uint64_t from, std::uint64_t size, std
 // rename replaces the file it points at and the link stays.
 fs::path RealPlace(const std::string& name) {
     std::error_code error;
-    const fs::path path = SystemPath(name);
+    const fs::path path = PathFromUtf8(name);
     const fs::path real = fs::canonical(path, error);
     return error ? path : real;
 }
