@@ -88,8 +88,9 @@ function(drmvl_windows_program target)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SDL2_DLL} $<TARGET_FILE_DIR:${target}>)
 endfunction()
 
-# build-windows/drmvl-2.3-windows-x64.zip: the program, SDL2.dll, the data
-# files, README.txt and COPYING in one folder.
+# build-windows/drmvl-2.3-windows-x64.zip: the program (its debugging
+# information stripped), SDL2.dll, the data files, README.txt and COPYING in
+# one folder.
 function(drmvl_windows_zip target)
   set(stage ${CMAKE_BINARY_DIR}/zip/drmvl-${PROJECT_VERSION}-windows-x64)
   set(zip ${CMAKE_BINARY_DIR}/drmvl-${PROJECT_VERSION}-windows-x64.zip)
@@ -105,6 +106,7 @@ function(drmvl_windows_zip target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${SDL2_DLL} ${DATA_FILES} ${CMAKE_BINARY_DIR}/README.txt ${stage}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/COPYING.txt ${stage}/COPYING
+    COMMAND ${CMAKE_STRIP} ${stage}/$<TARGET_FILE_NAME:${target}>
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
             ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip --mtime=2000-01-01 drmvl-${PROJECT_VERSION}-windows-x64
     DEPENDS ${target} ${SDL2_DLL} ${DATA_FILES} ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/COPYING.txt
