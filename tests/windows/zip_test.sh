@@ -9,7 +9,8 @@ set -eu
 zip=$(realpath "$1") host=$(realpath "$2") hostData=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The prefix's server goes with the prefix.
+trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "windows_zip: $*" >&2; exit 1; }
 
 python3 -m zipfile -e "$zip" "$work/unpacked"
