@@ -27,4 +27,10 @@ if [ ! -f "$WINEPREFIX/.drmvl-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# Wine's own processes (services, explorer) start with the first program of
+# a server and keep its output open until the server quits: started here,
+# with nothing of the caller's, a test's output ends with the test.
+if wineserver </dev/null >/dev/null 2>&1; then
+  "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+fi
 exec "$wine" "$@"
