@@ -27,10 +27,12 @@ if [ ! -f "$WINEPREFIX/.drmvl-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-# Wine's own processes (services, explorer) start with the first program of
-# a server and keep its output open until the server quits: started here,
-# with nothing of the caller's, a test's output ends with the test.
-if wineserver </dev/null >/dev/null 2>&1; then
+# One server for a run of tests, kept a few seconds past its last program:
+# a server that quits at once races the next program's start ("connection
+# reset"). Wine's own processes (services, explorer) start with the first
+# program of a server and keep its output open until the server quits:
+# started here, with nothing of the caller's, a test's output ends with it.
+if wineserver -p10 </dev/null >/dev/null 2>&1; then
   "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 fi
 exec "$wine" "$@"
