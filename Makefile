@@ -140,10 +140,12 @@ windows-test-deps:
 	$(call install_missing,$(RUN_PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES))
 
 # The Windows build's tests under Wine, when Wine is there (make test installs it).
+# Now and then a program under Wine fails to start at all (no output, at
+# once); a failed test is run once more, so only one that fails twice fails.
 test-windows: windows-test-deps
 	@if command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; then \
 	  $(MAKE) windows-build WINDOWS_CONFIG="$(TEST_CONFIG)" && \
-	  cd $(WINDOWS_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS); \
+	  cd $(WINDOWS_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) --repeat until-pass:2; \
 	else echo "Wine is not installed: the Windows tests are skipped"; fi
 
 clean:

@@ -117,8 +117,6 @@ endfunction()
 # Tests that cannot hold on Windows, left out of the test list:
 # - a death test's child is a new process there, not a fork: a scratch folder
 #   the parent filled is not the child's;
-# - the settings file's place is %APPDATA%\drmvl, not $XDG_CONFIG_HOME
-#   (tests/windows has the Windows cases);
 # - GoogleTest's regular expressions on Windows have no [...] classes;
 # - the art compiler is a build tool of the host, not built for Windows.
 set(WINDOWS_TESTS_NOT_HERE
@@ -126,9 +124,6 @@ set(WINDOWS_TESTS_NOT_HERE
   HeadlessDeathTest.TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte
   RecordingDeathTest.ABusyWindowsHeldButtonReplaysOnTheSameTicks
   MachineDeathTest.ASecondMachineWhileTheFirstLivesStops
-  WindowSettings.TheFileLivesInTheConfigurationFolder
-  WindowSettings.WrittenAndReadBackWithItsFolderMadeOnTheWay
-  WindowSettings.ADamagedFileIsIgnoredWholeWithOneWarning
   OwnShapeSets.DamagedShapeSetStopsWithItsMessage
   OwnShapeSets.ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage
   ArtcRefusal.*)
@@ -152,12 +147,13 @@ endif()
 
 # Test sources that start the game or a piece of a test as a child process
 # with fork, posix_spawn and pipes, or that change users to test permission
-# bits; Windows has none of these. The Windows file calls have tests of their
-# own (tests/windows), and the script tests below play the game's process.
+# bits; Windows has none of these. The Windows file calls and settings file
+# have tests of their own (tests/windows), and the script tests below play
+# the game's process.
 set(WINDOWS_TESTS_LEFT_OUT)
 foreach(source platform/audio_out_test platform/automation_game_test platform/files_test platform/options_test
                platform/program_test game/full_game_test game/high_score_screen_test game/high_scores_test
-               game/placement_test game/startup_test game/turn_loop_test)
+               platform/window_settings_test game/placement_test game/startup_test game/turn_loop_test)
   list(APPEND WINDOWS_TESTS_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/${source}.cpp)
 endforeach()
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,7 @@ void WriteAll(const fs::path& path, const Bytes& bytes) {
 std::vector<std::wstring> Names(const fs::path& folder) {
     std::vector<std::wstring> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -138,11 +140,13 @@ TEST(WindowsSettingsFile, WrittenOverAnEarlierOneAndReadBack) {
     WindowSettings first;
     first.volume = 65;
     first.scale = 3;
-    ASSERT_TRUE(SaveWindowSettings(path, first));
+    std::string why;
+    ASSERT_TRUE(SaveWindowSettings(path, first, why)) << why;
     WindowSettings second;
     second.volume = 10;
-    ASSERT_TRUE(SaveWindowSettings(path, second)) << "the second save replaces the first";
+    ASSERT_TRUE(SaveWindowSettings(path, second, why)) << "the second save replaces the first: " << why;
     EXPECT_EQ(LoadWindowSettings(path), second);
+    EXPECT_EQ(Names(PathFromUtf8(path).parent_path()), std::vector<std::wstring>{L"window.conf"});
 }
 
 TEST(WindowsFiles, LoadsADataFileFromAFolderWithAUnicodeName) {
@@ -248,4 +252,51 @@ TEST(WindowsFiles, ATextFileIsWrittenWithCrLfOverALongerOne) {
     ASSERT_TRUE(WriteTextFile(name, {"one", "two"}, &why)) << why;
     const std::string text = "one\r\ntwo\r\n";
     EXPECT_EQ(ReadAll(PathFromUtf8(name)), Bytes(text.begin(), text.end()));
+}
+
+TEST(WindowsFiles, OneWriterAtATimeAndTheStrayCopiesOfEarlierOnesGo) {
+    TempFolder root;
+    const fs::path folder = UnicodeIn(root);
+    fs::create_directories(folder);
+    const std::string table = Utf8FromPath(folder / L"DRMVL.SCO");
+    WriteAll(folder / L"DRMVL.SCO.a1B2c3", {1});   // left by a writer that died
+    WriteAll(folder / L"DRMVL.SCO.keep", {2});     // not a writer's copy
+    std::string why;
+    FileWriteLock first;
+    ASSERT_TRUE(first.Acquire(table, why)) << why;
+    EXPECT_EQ(Names(folder), (std::vector<std::wstring>{L"DRMVL.SCO.keep", L"DRMVL.SCO.lock"}));
+    FileWriteLock second;
+    EXPECT_FALSE(second.Acquire(table, why, 0.05));
+    EXPECT_EQ(why, "another program kept the file locked");
+    // The table is replaced while the lock is held.
+    ASSERT_TRUE(ReplaceFileHead(table, Bytes{4, 4}, why)) << why;
+    first.Release();
+    EXPECT_TRUE(second.Acquire(table, why, 0.05)) << why;
+}
+
+TEST(WindowsFiles, SmallFilesAreReadWholeAndReplacedWhole) {
+    TempFolder root;
+    const fs::path folder = UnicodeIn(root);
+    fs::create_directories(folder / L"FOLDER");
+    const std::string file = Utf8FromPath(folder / L"window.conf");
+    std::string text, why;
+    EXPECT_EQ(ReadSmallFile(file, 10, text, why), SmallFileRead::Missing);
+    ASSERT_TRUE(ReplaceWholeFile(file, "scale 2\n", why)) << why;
+    ASSERT_TRUE(ReplaceWholeFile(file, "scale 3\nvolume 9\n", why)) << why;
+    EXPECT_EQ(ReadSmallFile(file, 100, text, why), SmallFileRead::Read);
+    EXPECT_EQ(text, "scale 3\nvolume 9\n");
+    EXPECT_EQ(ReadSmallFile(file, 4, text, why), SmallFileRead::Read);
+    EXPECT_EQ(text, "scale") << "one byte past the limit tells a file too large";
+    const std::string notAFile = Utf8FromPath(folder / L"FOLDER");
+    EXPECT_EQ(ReadSmallFile(notAFile, 10, text, why), SmallFileRead::Refused);
+    EXPECT_FALSE(ReplaceWholeFile(notAFile, "x", why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_EQ(Names(folder), (std::vector<std::wstring>{L"FOLDER", L"window.conf"})) << "no .new is left";
+
+    std::FILE* out = OpenOutputFile(Utf8FromPath(folder / L"shot.png"));
+    ASSERT_NE(out, nullptr);
+    std::fputs("PNG", out);
+    std::fclose(out);
+    EXPECT_EQ(ReadAll(folder / L"shot.png"), (Bytes{'P', 'N', 'G'}));
+    EXPECT_EQ(OpenOutputFile(notAFile), nullptr);
 }

@@ -26,9 +26,9 @@ play() {  # play NAME DATA PROGRAM...
   (
     cd "$work/$name"
     "$@" --headless --seed 11 --data "$data" --script "$work/screens.txt" > screens_stdout.txt
-    rm -f DRMVL.SCO
+    rm -f DRMVL.SCO DRMVL.SCO.lock  # the table is not compared; Windows locks it through a file beside
     "$@" --headless --seed 1 --data "$data" --script "$work/example.txt" > example_stdout.json
-    rm -f DRMVL.SCO
+    rm -f DRMVL.SCO DRMVL.SCO.lock  # the table is not compared; Windows locks it through a file beside
   ) || { echo "same_outputs: the $name build failed to play the scripts" >&2; exit 1; }
 }
 play linux "$hostData" "$host"

@@ -6,6 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -426,11 +432,14 @@ bool WriteInPlace(const std::wstring& path, std::span<const std::uint8_t> head, 
     return true;
 }
 
-// A new file beside `place`, named after it; never one that exists already.
+// A new file beside `place`, named after it as NAME.XXXXXX (letters and
+// digits); never one that exists already.
 HANDLE CreateTemporary(const fs::path& place, std::wstring& name, DWORD& error) {
-    const std::wstring stem = place.wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L".";
+    static std::mt19937 pick(static_cast<unsigned>(GetTickCount()) ^ static_cast<unsigned>(GetCurrentProcessId()));
+    constexpr wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        name = stem + std::to_wstring(GetTickCount() + attempt);
+        name = place.wstring() + L".";
+        for (int i = 0; i < 6; ++i) name += letters[pick() % (sizeof letters / sizeof letters[0] - 1)];
         HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
@@ -438,6 +447,34 @@ HANDLE CreateTemporary(const fs::path& place, std::wstring& name, DWORD& error) 
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return h;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// Whether `entry` is a copy that a writer of `name` made (NAME.XXXXXX).
+bool IsCopyOf(const std::wstring& entry, const std::wstring& name) {
+    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != L'.')
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(name.size()) + 1, entry.end(),
+                       [](wchar_t c) { return c < 128 && std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void RemoveStrayCopies(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(L".");
+    const std::wstring name = file.filename().wstring();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!IsCopyOf(entry->path().filename().wstring(), name)) continue;
+        std::error_code ignored;
+        if (entry->symlink_status(ignored).type() == fs::file_type::regular) fs::remove(entry->path(), ignored);
+    }
+}
+
+// Replaces `path` by the finished temporary file; write-through, so the
+// rename is on the disk when the call returns.
+bool MoveOver(const std::wstring& temporary, const std::wstring& path, std::string& why) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    why = Reason(GetLastError());
+    DeleteFileW(temporary.c_str());
+    return false;
 }
 
 }  // namespace
@@ -489,13 +526,7 @@ bool ReplaceFileHead(const std::string& name, std::span<const std::uint8_t> head
     if (!FlushFileBuffers(temp.h)) return discard(Reason(GetLastError()));
     CloseHandle(temp.Release());
     CloseHandle(old.Release());
-    // Write-through: the rename is on the disk when the call returns.
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        why = Reason(GetLastError());
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
+    return MoveOver(temporary, path, why);
 }
 
 bool WriteTextFile(const std::string& name, const std::vector<std::string>& lines, std::string* why) {
@@ -517,4 +548,140 @@ bool WriteTextFile(const std::string& name, const std::vector<std::string>& line
         return fail(Reason(error ? error : GetLastError()));
     if (!FlushFileBuffers(out.h)) return fail(Reason(GetLastError()));
     return true;
+}
+
+// ---- Files the game writes --------------------------------------------------
+
+fs::path AbsoluteFromEnvironment(const char* name) {
+    const wchar_t* value = _wgetenv(Widen(name).c_str());
+    if (!value || !value[0] || !fs::path(value).is_absolute()) return {};
+    return value;
+}
+
+fs::path HomeFolder() { return AbsoluteFromEnvironment("USERPROFILE"); }
+
+// Passing a file-size limit raises no signal on Windows: a write just fails.
+FileSizeSignalIgnored::FileSizeSignalIgnored() = default;
+FileSizeSignalIgnored::~FileSizeSignalIgnored() = default;
+
+FileWriteLock::~FileWriteLock() { Release(); }
+
+void FileWriteLock::Release() {
+    if (fd_ < 0) return;
+    OVERLAPPED place = At(0);
+    UnlockFileEx(HandleOf(fd_), 0, 1, 0, &place);
+    _close(fd_);
+    fd_ = -1;
+}
+
+// Windows cannot rename a new table over a file that is held open, so the
+// lock is taken on NAME.lock beside it, made when missing and left there.
+bool FileWriteLock::Acquire(const std::string& name, std::string& why, double waitSeconds) {
+    Release();
+    const fs::path place = RealPlace(name);
+    DWORD attributes = 0, error = 0;
+    if (KindOf(place.wstring(), attributes, error) == Kind::Other) {
+        why = "not a regular file";
+        return false;
+    }
+    fs::path lockName = place;
+    lockName += L".lock";
+    HANDLE h = OpenFile(lockName.wstring(), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, error);
+    if (h == INVALID_HANDLE_VALUE) {
+        why = error == ERROR_BAD_FILE_TYPE ? "not a regular file" : Reason(error);
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        why = "too many open files";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(waitSeconds);
+    for (;;) {
+        OVERLAPPED at = At(0);
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+        if (GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+            _close(fd);
+            why = "another program kept the file locked";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fd_ = fd;
+    RemoveStrayCopies(place);
+    return true;
+}
+
+// Windows has no sticky shared folders whose links another user plants.
+bool PassesPlantedLink(const std::string&) { return false; }
+
+std::FILE* OpenOutputFile(const std::string& path, bool append) {
+    const std::wstring wide = Wide(path);
+    DWORD attributes = 0, error = 0;
+    if (KindOf(wide, attributes, error) == Kind::Other) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return _wfopen(wide.c_str(), append ? L"ab" : L"wb");
+}
+
+SmallFileRead ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, std::string& why) {
+    text.clear();
+    const std::wstring wide = Wide(path);
+    DWORD attributes = 0, error = 0;
+    switch (KindOf(wide, attributes, error)) {
+        case Kind::Missing: return SmallFileRead::Missing;
+        case Kind::Other: why = "not a regular file"; return SmallFileRead::Refused;
+        case Kind::Unknown: why = Reason(error); return SmallFileRead::Unreadable;
+        case Kind::File: break;
+    }
+    Handle in(OpenFile(wide, GENERIC_READ, OPEN_EXISTING, error));
+    if (in.h == INVALID_HANDLE_VALUE) {
+        if (error == ERROR_BAD_FILE_TYPE) {
+            why = "not a regular file";
+            return SmallFileRead::Refused;
+        }
+        why = Reason(error);
+        return SmallFileRead::Unreadable;
+    }
+    char chunk[4096];
+    while (text.size() <= limit) {
+        DWORD got = 0;
+        if (!ReadFile(in.h, chunk, sizeof chunk, &got, nullptr)) {
+            why = Reason(GetLastError());
+            return SmallFileRead::Unreadable;
+        }
+        if (got == 0) break;
+        text.append(chunk, got);
+    }
+    if (text.size() > limit + 1) text.resize(limit + 1);
+    return SmallFileRead::Read;
+}
+
+bool ReplaceWholeFile(const std::string& name, const std::string& text, std::string& why) {
+    const fs::path place = RealPlace(name);
+    const std::wstring path = place.wstring();
+    DWORD attributes = 0, error = 0;
+    const Kind kind = KindOf(path, attributes, error);
+    if (kind == Kind::Other || kind == Kind::Unknown) {
+        why = kind == Kind::Other ? "not a regular file" : Reason(error);
+        return false;
+    }
+    const std::wstring temporary = path + L".new";
+    DeleteFileW(temporary.c_str());
+    Handle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (out.h == INVALID_HANDLE_VALUE) {
+        why = Narrow(temporary) + ": " + Reason(GetLastError());
+        return false;
+    }
+    if (!WriteAt(out.h, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0, error) ||
+        !FlushFileBuffers(out.h)) {
+        why = Reason(error ? error : GetLastError());
+        CloseHandle(out.Release());
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    CloseHandle(out.Release());
+    return MoveOver(temporary, path, why);
 }
