@@ -146,13 +146,13 @@ if(BUILD_TESTING)
 endif()
 
 # Test sources that start the game or a piece of a test as a child process
-# with fork, posix_spawn and pipes, or that change users to test permission
-# bits; Windows has none of these. The Windows file calls and settings file
+# with fork, posix_spawn and pipes or through a POSIX shell, or that change
+# users to test permission bits; Windows has none of these. The Windows file calls and settings file
 # have tests of their own (tests/windows), and the script tests below play
 # the game's process.
 set(WINDOWS_TESTS_LEFT_OUT)
 foreach(source platform/audio_out_test platform/automation_game_test platform/files_test platform/options_test
-               platform/program_test game/full_game_test game/high_score_screen_test game/high_scores_test
+               platform/program_test platform/replay_test game/full_game_test game/high_score_screen_test game/high_scores_test
                platform/window_settings_test game/placement_test game/startup_test game/turn_loop_test)
   list(APPEND WINDOWS_TESTS_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/${source}.cpp)
 endforeach()

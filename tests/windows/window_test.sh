@@ -54,6 +54,6 @@ sleep 0.5
 grep -q 'drmvl-0001.png' stdout.txt || fail "F12 did not print the screenshot's path: $(cat stdout.txt)"
 [ -s drmvl-0001.json ] || fail "F12 while recording wrote no state beside the screenshot"
 grep -q '"Wine"' drmvl-0001.json || fail "the typed name is not in the state: $(head -c 300 drmvl-0001.json)"
-grep -Eq '^at [0-9.]+ key (Enter|Return)' game.rec || fail "the recording holds no Enter: $(head -n 20 game.rec)"
-grep -Eq '^at [0-9.]+ mouse [0-9]+ [0-9]+ left' game.rec || fail "the recording holds no click: $(head -n 40 game.rec)"
+grep -q ' key W' game.rec && grep -q ' key Enter' game.rec || fail "the recording holds not the typed keys: $(grep key game.rec)"
+grep -q ' buttons left' game.rec || fail "the recording holds no click: $(grep -E 'buttons|held' game.rec)"
 echo "windows_window: keys, a click and F12 reached the game under Wine"
