@@ -6,8 +6,9 @@ ROOT holds src/ (and possibly tests/, tools/, bench/, docs/). The rooms are the
 folders of src/ that src/rooms.txt lists, bottom first. Every source file under
 src/ROOM may include from its own room and from the rooms below it; the
 platform layer uses no game room. Inside it, the emulated PC (platform/pc)
-includes no backend and not the automation layer, and no backend (any other
-folder of src/platform) includes the automation layer or another backend.
+includes no backend and not the automation layer, and no backend (a folder of
+src/platform with a class derived from Backend) includes the automation layer
+or another backend.
 SDL headers are for src/platform alone, wherever else in ROOT they are
 included, but for bench/floor/: the bare SDL program the window's benchmark
 figures are measured against, none of the game. The build takes the rooms
@@ -73,29 +74,38 @@ def read_rooms(root):
     return rooms, faults
 
 
-# The platform's folders are backends, but for the emulated PC under them
-# and the automation layer over them.
+# A backend is a folder of src/platform that hosts the machine: a class of
+# its own derives from Backend. The automation layer wraps the backends and
+# is none of them; a folder of another kind (the PC, a host system's own
+# calls) is not one either.
 PC_FOLDER = "pc"
 AUTOMATION_FOLDER = "automation"
+DERIVES_FROM_BACKEND = re.compile(r"\bclass\s+\w+[^;{]*:\s*(?:public\s+)?Backend\b")
 # The emulated PC knows its hosts only through platform/backend.h: it
 # includes no backend and nothing the backends share.
 SHARED_ABOVE_THE_PC = ("platform/screen_capture.h", "platform/png_writer.h")
 
 
-def is_backend(folder):
-    return folder is not None and folder not in (PC_FOLDER, AUTOMATION_FOLDER)
+def backends(root):
+    platform = root / "src" / BOTTOM
+    if not platform.is_dir():
+        return set()
+    return {folder.name for folder in platform.iterdir()
+            if folder.is_dir() and folder.name != AUTOMATION_FOLDER
+            and any(DERIVES_FROM_BACKEND.search(path.read_text(errors="replace"))
+                    for path in sources(root, folder.relative_to(root)))}
 
 
-def platform_fault(part, header):
+def platform_fault(part, header, hosts):
     """What is wrong with an include from the platform's folder `part`, or None."""
     folder = header.split("/")[1] if header.startswith(BOTTOM + "/") and header.count("/") > 1 else None
     if part == PC_FOLDER:
-        if is_backend(folder) or folder == AUTOMATION_FOLDER or header in SHARED_ABOVE_THE_PC:
+        if folder in hosts or folder == AUTOMATION_FOLDER or header in SHARED_ABOVE_THE_PC:
             return f"the emulated PC includes {header}, which sits above it"
-    elif is_backend(part):
+    elif part in hosts:
         if folder == AUTOMATION_FOLDER:
             return f"the backend {part} includes {header}: the automation layer wraps the backends, none knows it"
-        if is_backend(folder) and folder != part:
+        if folder in hosts and folder != part:
             return f"the backend {part} includes {header}, of the backend {folder}"
     return None
 
@@ -103,6 +113,7 @@ def platform_fault(part, header):
 def check_includes(root, rank):
     faults = []
     src = root / "src"
+    hosts = backends(root)
     for path in sources(root, "src"):
         rel = path.relative_to(src)
         room = rel.parts[0] if len(rel.parts) > 1 else None
@@ -111,7 +122,7 @@ def check_includes(root, rank):
             continue
         part = rel.parts[1] if room == BOTTOM and len(rel.parts) > 2 else None
         for number, header in includes(path):
-            fault = platform_fault(part, header)
+            fault = platform_fault(part, header, hosts)
             if fault:
                 faults.append(f"{path.relative_to(root)}:{number}: {fault}")
                 continue

@@ -11,18 +11,23 @@ import check_layers  # noqa: E402
 
 ROOMS = ["platform", "core", "text", "scores", "ui", "dialogs", "combat", "setup", "flow"]
 ROOM_LIST = "# bottom first\n" + "\n".join(ROOMS) + "\n"
+# The backends as their folders show them: a class derived from Backend.
+BACKENDS = {f"src/platform/{name}/{name}.cpp": f"class {name.title()}Backend final : public Backend {{}};\n"
+            for name in ("headless", "sdl", "web")}
+PHONE = {"src/platform/phone/phone.cpp": "class PhoneBackend :\n    public Backend, private Listener {};\n"}
 ROOMS_DOC = "# Architecture\n\n## The rooms\n\n```\n" + "".join(
     f"{room:10} what it does\n" for room in reversed(ROOMS)) + "```\n\n## The platform\n"
 
 
 def tree(files):
-    """A tree whose room list, room folders and rooms' table agree, with the
-    given files written over it (None leaves a default file out)."""
+    """A tree whose room list, room folders and rooms' table agree, with its
+    three backends and the given files written over it (None leaves a
+    default file out)."""
     root = tempfile.TemporaryDirectory(prefix="struct-layers-")
     base = pathlib.Path(root.name)
     for room in ROOMS:
         (base / "src" / room).mkdir(parents=True)
-    files = {"src/rooms.txt": ROOM_LIST, "docs/ARCHITECTURE.md": ROOMS_DOC, **files}
+    files = {"src/rooms.txt": ROOM_LIST, "docs/ARCHITECTURE.md": ROOMS_DOC, **BACKENDS, **files}
     for name, text in files.items():
         if text is None:
             continue
@@ -44,7 +49,12 @@ class LayeringCheck(unittest.TestCase):
             "src/platform/sdl/e.cpp": "#include <SDL.h>\n#include \"platform/f.h\"\n",
             "src/platform/web/w.cpp": '#include "platform/web/w.h"\n#include "platform/host_pointer.h"\n'
                                       '#include "platform/pc/devices.h"\n#include "platform/backend.h"\n',
-            "src/platform/automation/a.cpp": '#include "platform/pc/devices.h"\n#include "platform/backend.h"\n',
+            "src/platform/automation/a.cpp": '#include "platform/pc/devices.h"\n#include "platform/backend.h"\n'
+                                             '#include "platform/headless/headless.h"\n'
+                                             "class Automation : public Backend {};\n",
+            # a host system's own calls, filling in the PC and the window there, are no backend
+            "src/platform/windows/settings_win32.cpp": '#include "platform/sdl/window_settings.h"\n'
+                                                       '#include "platform/pc/files.h"\n',
         }), [])
 
     def test_each_broken_rule_is_reported_with_its_line(self):
@@ -61,7 +71,7 @@ class LayeringCheck(unittest.TestCase):
             ("PC uses the screenshot", {"src/platform/pc/a.cpp": '#include "platform/screen_capture.h"\n'},
              "src/platform/pc/a.cpp:1"),
             ("PC uses a new backend", {"src/platform/pc/a.cpp": '#include "platform/phone/touch.h"\n',
-                                       "src/platform/phone/touch.h": ""}, "src/platform/pc/a.cpp:1"),
+                                       "src/platform/phone/touch.h": "", **PHONE}, "src/platform/pc/a.cpp:1"),
             ("window uses headless", {"src/platform/sdl/a.cpp": '#include "platform/headless/headless.h"\n'},
              "src/platform/sdl/a.cpp:1"),
             ("window uses the layer", {"src/platform/sdl/a.cpp": '#include <SDL.h>\n'
@@ -71,9 +81,10 @@ class LayeringCheck(unittest.TestCase):
              "src/platform/headless/a.cpp:2"),
             ("page uses the layer", {"src/platform/web/a.h": '#include "platform/automation/recorder.h"\n'},
              "src/platform/web/a.h:1"),
-            ("page uses the window", {"src/platform/web/w.cpp": '#include "platform/sdl/sdl_keys.h"\n',
-                                      "src/platform/sdl/sdl_keys.h": ""}, "src/platform/web/w.cpp:1"),
-            ("a new backend uses the layer", {"src/platform/phone/p.cpp": '#include "platform/automation/recording.h"\n'},
+            ("page uses the window", {"src/platform/web/w.cpp": '#include "platform/sdl/sdl_keys.h"\n'},
+             "src/platform/web/w.cpp:1"),
+            ("a new backend uses the layer",
+             {"src/platform/phone/p.cpp": '#include "platform/automation/recording.h"\n', **PHONE},
              "src/platform/phone/p.cpp:1"),
             ("SDL in the game", {"src/ui/a.cpp": "#include <SDL2/SDL.h>\n"}, "src/ui/a.cpp:1"),
             ("SDL in a test", {"src/flow/a.cpp": "", "tests/x/a_test.cpp": '#include "SDL_events.h"\n'},
