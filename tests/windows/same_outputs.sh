@@ -1,8 +1,8 @@
 #!/bin/sh
-# The Windows build under Wine plays the screenshot game and the README's
-# example to the same screenshots, states and timed sound logs as the host
-# build, byte for byte. A state and a sound log are taken beside every
-# screenshot; the files compared are listed.
+# The Windows build under Wine plays the screenshot game and the script
+# language's example (docs/SCRIPTING.md) to the same screenshots, states and
+# timed sound logs as the host build, byte for byte. A state and a sound log
+# are taken beside every screenshot; the files compared are listed.
 #   same_outputs.sh HOST_DRMVL HOST_DATA WINDOWS_DRMVL_EXE WINDOWS_DATA
 set -eu
 host=$(realpath "$1") hostData=$(realpath "$2") exe=$(realpath "$3") exeData=$(realpath "$4")
@@ -15,9 +15,9 @@ with_outputs() {
   awk -v prefix="$2" '{print} /^screenshot /{n++; print "state " prefix n ".json"; print "sound " prefix n ".txt timed"}' "$1"
 }
 with_outputs "$source/scripts/screens/screens.txt" screens > "$work/screens.txt"
-# The README's example: the block after "Example:".
-awk '/^Example:/{found=1} found && /^```/{if (inside) exit; inside=1; next} inside' "$source/README.md" > "$work/example.raw"
-grep -q '^screenshot ' "$work/example.raw" || { echo "same_outputs: no example with a screenshot in README.md" >&2; exit 1; }
+# The script language's example: the block after "Example:".
+awk '/^Example:/{found=1} found && /^```/{if (inside) exit; inside=1; next} inside' "$source/docs/SCRIPTING.md" > "$work/example.raw"
+grep -q '^screenshot ' "$work/example.raw" || { echo "same_outputs: no example with a screenshot in docs/SCRIPTING.md" >&2; exit 1; }
 with_outputs "$work/example.raw" example > "$work/example.txt"
 
 play() {  # play NAME DATA PROGRAM...
