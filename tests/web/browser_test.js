@@ -133,7 +133,7 @@ async function main() {
 
     // Real pointer: a click captures the mouse (the game does not see it);
     // then the pointer is moved to the target and clicked.
-    const box = await page.locator('#screen').boundingBox();
+    const box = await page.locator('#frame').boundingBox();
     const scale = box.width / 640;
     let host = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     await page.mouse.move(host.x, host.y);
@@ -255,7 +255,7 @@ async function main() {
     });
     await refusing.goto(session.base + '?' + new URLSearchParams({ seed, script: 'type Nelson\nkey Enter\nwait 0.01\n' }));
     await until(refusing, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the placement');
-    const area = await refusing.locator('#screen').boundingBox();
+    const area = await refusing.locator('#frame').boundingBox();
     const start = { x: area.x + 300, y: area.y + 300 };
     await refusing.mouse.move(start.x, start.y);
     for (let i = 0; i < 3; ++i) {

@@ -45,6 +45,8 @@ public:
     void SetButtons(int bits);        // the host's buttons
     void SetScriptButtons(int bits);  // those a script holds down, added to the host's
     int HostButtons() const { return buttons_; }
+    int HorizontalSensitivity() const { return sensX_; }  // mickeys per 8 pixels
+    int VerticalSensitivity() const { return sensY_; }
 
     // For the presenter: whether the pointer is drawn now, and its shape.
     bool Visible() const;
