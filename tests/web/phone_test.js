@@ -145,7 +145,6 @@ async function playByTouch(session, viewport) {
       await tapAt(middle.x, middle.y);
       await until(page, (code) => drmvl.state().screenPhase !== code, `item ${item.code} anchored`, 20000, item.code);
       const after = await state();
-      if (process.env.DEBUG) console.log(viewport.name, item.code, after.currentItem, after.itemX, after.itemY, after.screenPhase);
       // Every cell of the item holds it, or the mine that it set off left it spent.
       const cells = [];
       for (let c = item.column; c < item.column + item.columns; ++c)
@@ -270,6 +269,7 @@ async function renderWorklet(page, commands, rate, seconds, filter) {
 }
 
 function firstAbove(samples, level) {
+  if (samples instanceof Float64Array) samples = Array.from(samples);
   return samples.findIndex((value) => Math.abs(value) > level);
 }
 
@@ -334,11 +334,19 @@ async function sound(session) {
 
   const page = await session.browser.newPage();
   await page.goto(session.base + '?seed=1');
-  const length = commands.reduce((sum, command) => sum + command[1], 0) + Math.round(0.05 * wav.rate);
+  // The tones and 40 ms of the filter's ringing after them (the file keeps 50).
+  const length = commands.reduce((sum, command) => sum + command[1], 0) + Math.round(0.04 * wav.rate);
   const worklet = await renderWorklet(page, commands, wav.rate, 0.4, true);
-  // Both from the first sample the first edge lifts past a tenth of a plateau.
-  const [pageStart, windowStart] = [firstAbove(worklet, 0.1), firstAbove(window, 0.1)];
-  assert.ok(pageStart > 0 && windowStart > 0, 'both have sound');
+  // The file holds the whole run's sound: the anchor sound is where the
+  // worklet's first samples fit it best.
+  const pageStart = firstAbove(worklet, 0.1);
+  assert.ok(pageStart > 64, 'the worklet sounds after its lead');
+  let windowStart = -1, best = Infinity;
+  for (let at = 64; at + length <= window.length; ++at) {
+    let most = 0;
+    for (let i = 0; i < length && most < best; ++i) most = Math.max(most, Math.abs(worklet[pageStart + i] - window[at + i]));
+    if (most < best) { best = most; windowStart = at; }
+  }
   let worst = 0, where = 0;
   for (let i = -64; i < length; ++i) {
     const difference = Math.abs(worklet[pageStart + i] - window[windowStart + i]);
@@ -346,10 +354,10 @@ async function sound(session) {
   }
   // The file holds whole sixteenths of a plateau's 8000: half a step of
   // rounding, and the rest of the float arithmetic of another compiler.
-  const tolerance = 1.5 / 8000;
+  const tolerance = 1 / 8000;
   assert.ok(worst <= tolerance, `the worklet differs from --audio-out by ${worst * 8000} of 8000 at sample ${where}`);
   console.log(`sound: the anchor sound from the worklet (offline, ${wav.rate} Hz) equals --audio-out within ` +
-              `${(worst * 8000).toFixed(2)} of its 8000 (tolerance 1.5) over ${length + 64} samples`);
+              `${(worst * 8000).toFixed(2)} of its 8000 (tolerance 1) over ${length + 64} samples`);
 
   // At the page's usual rate, nothing folds back: a steady tone without
   // the speaker's filter, as the window's bound is stated.
@@ -367,7 +375,9 @@ async function sound(session) {
 async function main() {
   const session = await openBrowser(site);
   try {
-    await Promise.all(viewports.filter((v) => !process.env.ONLY || v.name === process.env.ONLY).map((viewport) => playByTouch(session, viewport)));
+    // ONLY="phone portrait" plays one viewport alone (and none for any other name).
+    const played = viewports.filter((viewport) => !process.env.ONLY || viewport.name === process.env.ONLY);
+    await Promise.all(played.map((viewport) => playByTouch(session, viewport)));
     await sound(session);
     await offline(session);
   } finally {
