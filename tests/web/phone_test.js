@@ -16,7 +16,8 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { openBrowser } = require('./harness.js');
+const { decodePng } = require('./png.js');
+const { openBrowser, canvasPixels } = require('./harness.js');
 
 const [site, binary, data] = process.argv.slice(2);
 const seed = '1';
@@ -234,6 +235,37 @@ async function offline(session) {
   console.log(`offline: with the server stopped the page reloaded from its cache (${caches[0]}) and played`);
 }
 
+// The pointer's layers (its own pixels and the inverted screen under its
+// outline) show what the driver draws into the screenshot, at scale 1.
+async function pointerLayers(session) {
+  const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8') + 'mouse 448 221\n';
+  const shot = path.join(work, 'pointer.png'), script = path.join(work, 'pointer.txt');
+  fs.writeFileSync(script, opening + `screenshot ${shot} pointer\n`);
+  childProcess.execFileSync(binary, ['--headless', '--seed', '11', '--data', data, '--script', script],
+                            { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+  const reference = decodePng(fs.readFileSync(shot));
+  const page = await session.browser.newPage({ viewport: { width: 640, height: 600 } });
+  await page.goto(session.base + '?' + new URLSearchParams({ seed: '11', script: opening }));
+  await until(page, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the opening', 120000);
+  await page.waitForTimeout(300);
+  const box = await page.locator('#frame').boundingBox();
+  assert.deepStrictEqual([box.width, box.height], [640, 480], 'the picture at scale 1');
+  const taken = decodePng(await page.screenshot({ clip: box }));
+  const screen = await canvasPixels(page);
+  let differing = 0, drawn = 0;
+  for (let y = 212; y < 232; ++y) {
+    for (let x = 438; x < 458; ++x) {
+      const i = (y * 640 + x) * 4;
+      if (taken.rgba.compare(reference.rgba, i, i + 3, i, i + 3) !== 0) ++differing;
+      if (taken.rgba.compare(screen.rgba, i, i + 3, i, i + 3) !== 0) ++drawn;
+    }
+  }
+  assert.ok(drawn > 40, `the sight is drawn (${drawn} pixels)`);
+  assert.strictEqual(differing, 0, `${differing} pixels around the sight differ from the driver's`);
+  await page.close();
+  console.log('pointer: the sight\'s layers show the pixels the driver draws, inverted screen included');
+}
+
 // ---- Sound ----
 
 function readWav(file) {
@@ -378,6 +410,7 @@ async function main() {
     // ONLY="phone portrait" plays one viewport alone (and none for any other name).
     const played = viewports.filter((viewport) => !process.env.ONLY || viewport.name === process.env.ONLY);
     await Promise.all(played.map((viewport) => playByTouch(session, viewport)));
+    await pointerLayers(session);
     await sound(session);
     await offline(session);
   } finally {

@@ -32,27 +32,27 @@
   var hint = document.getElementById('hint');
   var text = document.getElementById('text');
   var body = document.body;
-  // CSS pixels a screen pixel; the whole step of the picture drawn in device
-  // pixels before the browser scales the rest.
+  // CSS pixels a screen pixel; the whole step of device pixels the picture
+  // is drawn at before the browser scales it to its size.
   var scale = 1, step = 1;
 
-  // The picture as large as the stage allows at its own aspect ratio: drawn
-  // at the largest whole step of device pixels that fits, then smoothly
-  // scaled by the remainder (less than one step), so every screen pixel
-  // stays a sharp block with at most a pixel's blend at its edges.
+  // The picture as large as the stage allows at its own aspect ratio. A
+  // whole number of device pixels a screen pixel is drawn as blocks; any
+  // other size is drawn at the next whole step up and smoothly scaled down
+  // by less than half, so that every screen pixel stays a sharp block with
+  // at most a pixel's blend at its edges (close to weighing by area).
   function layout() {
     var width = screen.width, height = screen.height;
     var room = stage.getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
     scale = Math.min(room.width / width, room.height / height);
     if (!(scale > 0)) scale = 1;
-    // Pixels of the device: a whole step exactly when the fit is one.
     var device = scale * ratio;
     var whole = Math.abs(device - Math.round(device)) < 1e-6 && Math.round(device) >= 1;
-    step = Math.max(1, Math.floor(device + 1e-6));
+    step = whole ? Math.round(device) : Math.max(1, Math.ceil(device));
     frame.style.width = width * scale + 'px';
     frame.style.height = height * scale + 'px';
-    screen.classList.toggle('whole', whole || step === 1 && device > 1);
+    screen.classList.toggle('whole', whole);
     display.classList.toggle('whole', whole);
     var stepped = step > 1 && !whole;
     body.classList.toggle('stepped', stepped);
@@ -67,14 +67,21 @@
     placeText();
   }
   var pointerAt = { left: 0, top: 0, visible: false }, pointerInverts = false;
+  // Style is written only where it changes: a move is three transforms,
+  // which the compositor applies without painting anything again.
+  function setStyle(element, name, value) {
+    if (element.style[name] !== value) element.style[name] = value;
+  }
   function placePointer() {
-    var shown = pointerAt.visible ? 'block' : 'none';
-    pointer.style.display = shown;
-    invert.style.display = pointerAt.visible && pointerInverts ? 'block' : 'none';
+    setStyle(pointer, 'display', pointerAt.visible ? 'block' : 'none');
+    setStyle(invert, 'display', pointerAt.visible && pointerInverts ? 'block' : 'none');
+    if (!pointerAt.visible) return;
     var move = 'translate(' + pointerAt.left * scale + 'px,' + pointerAt.top * scale + 'px) scale(' + scale + ')';
     pointer.style.transform = move;
-    invert.style.transform = move;
-    inverted.style.transform = 'translate(' + -pointerAt.left + 'px,' + -pointerAt.top + 'px)';
+    if (pointerInverts) {
+      invert.style.transform = move;
+      inverted.style.transform = 'translate(' + -pointerAt.left + 'px,' + -pointerAt.top + 'px)';
+    }
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
@@ -309,11 +316,27 @@
     if (game.playing) keepAwake();
     if (!game.naming && document.activeElement === text) text.blur();
   }
-  setInterval(function () { if (!document.hidden) refreshBar(); }, 700);
+  // The game moves on from one phase to the next only after the player's
+  // input (and the computer's turn after it): the bar looks again a few
+  // times after each, and costs nothing while the game waits.
+  var looks = [];
+  function lookSoon() {
+    looks.forEach(clearTimeout);
+    looks = [150, 1000, 4000].map(function (delay) { return setTimeout(refreshBar, delay); });
+  }
+  ['keydown', 'mouseup', 'touchend'].forEach(function (type) { window.addEventListener(type, lookSoon, true); });
+  // A script of the address or of drmvl.script is input too, while it runs and once it is done.
+  var scripted = false;
+  setInterval(function () {
+    if (!drmvl.timings.title) return;
+    var running = drmvl.scriptRunning();
+    if (running || scripted) refreshBar();
+    scripted = running;
+  }, 1000);
 
   function key(name) {
     Module.ccall('drmvl_key', null, ['string'], [name]);
-    setTimeout(refreshBar, 100);
+    lookSoon();
   }
   Array.prototype.forEach.call(document.querySelectorAll('button[data-key]'), function (button) {
     button.addEventListener('click', function () { key(button.getAttribute('data-key')); });
@@ -453,7 +476,6 @@
     // A tap on the name box brings up the keyboard (focus must come from the tap itself).
     if (game.naming) text.focus();
     goFullscreen();
-    setTimeout(refreshBar, 300);
   }
   frame.addEventListener('touchend', touchEnd, { passive: false });
   frame.addEventListener('touchcancel', touchEnd, { passive: false });
