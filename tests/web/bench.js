@@ -136,6 +136,25 @@ async function pointerCpuPercent(session, seconds, rounds) {
   return { game: median(games), blank: median(blanks), games, blanks, redraws };
 }
 
+// The longest main-thread task from the title screen to the end of the opening.
+async function longestTaskMs(session) {
+  const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8');
+  const page = await session.browser.newPage();
+  await page.addInitScript(() => {
+    window.benchTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) benchTasks.push([entry.startTime, entry.duration]);
+    }).observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(session.base + '?' + new URLSearchParams({ seed: 11, script: opening }));
+  await page.waitForFunction(() => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), null,
+                             { timeout: 120000, polling: 100 });
+  const longest = await page.evaluate(() =>
+    benchTasks.filter(([start]) => start > drmvl.timings.title).reduce((most, [, duration]) => Math.max(most, duration), 0));
+  await page.close();
+  return longest;
+}
+
 (async () => {
   console.log(`web_download_gzip_kb ${downloadKb().toFixed(1)}`);
   const session = await openBrowser(site);

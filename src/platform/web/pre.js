@@ -299,7 +299,7 @@
   body.classList.toggle('touch', touchDevice);
   function showHint() {
     hint.textContent = ended ? 'The game has ended. Reload the page to play again.'
-      : touchDevice ? 'Tap: click \u00b7 drag: aim \u00b7 hold: right button' : mouseHint;
+      : touchDevice ? 'Tap: click \u00b7 drag: aim \u00b7 hold: right' : mouseHint;
   }
   function wanted(id, yes) { document.getElementById(id).classList.toggle('wanted', !!yes); }
   var game = { naming: false, placing: false, playing: false };
@@ -344,7 +344,17 @@
   document.getElementById('fullscreen').addEventListener('click', function () { page.toggleFullscreen(); });
   var help = document.getElementById('help');
   document.getElementById('helpButton').addEventListener('click', function () { help.classList.add('open'); });
-  document.getElementById('helpClose').addEventListener('click', function () { help.classList.remove('open'); });
+  // The panel closes with its button, a tap beside its text, or Escape.
+  function closeHelp() { help.classList.remove('open'); }
+  document.getElementById('helpClose').addEventListener('click', closeHelp);
+  help.addEventListener('click', function (event) { if (event.target === help) closeHelp(); });
+  window.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape' && help.classList.contains('open')) {
+      closeHelp();
+      event.stopImmediatePropagation();
+      event.preventDefault();
+    }
+  }, true);
   document.getElementById('keyboard').addEventListener('click', function () { text.focus(); });
 
   // ---- The name: a text input of the page over the game's name box takes
