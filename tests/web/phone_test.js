@@ -199,6 +199,19 @@ async function playByTouch(session, viewport) {
                 JSON.stringify(drmvl.state().pointer.range) === '[344,626,41,399]', 'the battle after Continue', 5000);
 
     await checkLayout(page, viewport);
+    // The picture drawn change by change is the picture drawn whole.
+    const seams = await page.evaluate(() => {
+      const display = document.getElementById('display');
+      if (!document.body.classList.contains('stepped')) return null;
+      const read = () => display.getContext('2d').getImageData(0, 0, display.width, display.height).data;
+      const changed = read();
+      drmvl.redrawPicture();
+      const whole = read();
+      let differing = 0;
+      for (let i = 0; i < whole.length; ++i) if (whole[i] !== changed[i]) ++differing;
+      return differing;
+    });
+    assert.ok(seams === null || seams === 0, `${viewport.name}: ${seams} bytes of the resized picture differ from it drawn whole`);
     console.log(`${viewport.name} (${viewport.width} x ${viewport.height}): picture ${fit.frame.map(Math.round).join(' x ')}; ` +
                 'name typed, fleet and mines placed by taps, a drag aimed, a tap fired, Esc and Continue; nothing scrolls');
   } catch (error) {

@@ -32,15 +32,17 @@
   var hint = document.getElementById('hint');
   var text = document.getElementById('text');
   var body = document.body;
-  // CSS pixels a screen pixel; the whole step of device pixels the picture
-  // is drawn at before the browser scales it to its size.
-  var scale = 1, step = 1;
+  // CSS pixels a screen pixel.
+  var scale = 1;
+  // A picture of any other size than a whole number of device pixels a
+  // screen pixel: drawn as blocks at the next whole step up (`steps`), then
+  // scaled smoothly into `display` at exactly the picture's device pixels,
+  // so that every screen pixel stays a sharp block with at most a pixel's
+  // blend at its edges (close to weighing by area), and the compositor shows
+  // it pixel for pixel (a scaled layer costs it on every frame).
+  var steps = document.createElement('canvas'), stepsContext = null;
+  var resized = { on: false, step: 1, factor: 1 };  // factor: device pixels a screen pixel
 
-  // The picture as large as the stage allows at its own aspect ratio. A
-  // whole number of device pixels a screen pixel is drawn as blocks; any
-  // other size is drawn at the next whole step up and smoothly scaled down
-  // by less than half, so that every screen pixel stays a sharp block with
-  // at most a pixel's blend at its edges (close to weighing by area).
   function layout() {
     var width = screen.width, height = screen.height;
     var room = stage.getBoundingClientRect();
@@ -49,23 +51,55 @@
     if (!(scale > 0)) scale = 1;
     var device = scale * ratio;
     var whole = Math.abs(device - Math.round(device)) < 1e-6 && Math.round(device) >= 1;
-    step = whole ? Math.round(device) : Math.max(1, Math.ceil(device));
+    if (!whole) {
+      // Whole device pixels across (down, the nearest whole number).
+      var across = Math.max(1, Math.floor(width * device + 1e-6));
+      device = across / width;
+      scale = device / ratio;
+    }
     frame.style.width = width * scale + 'px';
     frame.style.height = height * scale + 'px';
     screen.classList.toggle('whole', whole);
-    display.classList.toggle('whole', whole);
-    var stepped = step > 1 && !whole;
-    body.classList.toggle('stepped', stepped);
-    if (stepped && (display.width !== width * step || display.height !== height * step)) {
-      display.width = width * step;
-      display.height = height * step;
-      displayContext.imageSmoothingEnabled = false;
-      displayContext.drawImage(screen, 0, 0, width * step, height * step);
+    body.classList.toggle('stepped', !whole);
+    resized.on = !whole;
+    if (!whole) {
+      resized.step = Math.max(1, Math.ceil(device));
+      resized.factor = device;
+      var changed = display.width !== Math.round(width * device) || display.height !== Math.round(height * device) ||
+                    steps.width !== width * resized.step || steps.height !== height * resized.step;
+      if (changed) {
+        display.width = Math.round(width * device);
+        display.height = Math.round(height * device);
+        steps.width = width * resized.step;
+        steps.height = height * resized.step;
+        stepsContext = steps.getContext('2d', { alpha: false });
+        drawResized(0, 0, width, height);
+      }
+    } else if (display.width !== 1) {
+      display.width = display.height = steps.width = steps.height = 1;  // their memory back
     }
-    if (!stepped && display.width !== 1) display.width = display.height = 1;  // its memory back
     placePointer();
     placeText();
   }
+
+  // Draws a rectangle of the screen into the resized picture as blocks.
+  function drawSteps(x, y, w, h) {
+    var k = resized.step;
+    stepsContext.imageSmoothingEnabled = false;
+    stepsContext.drawImage(screen, x, y, w, h, x * k, y * k, w * k, h * k);
+  }
+  // Then the whole of it smoothly: the browser's scaling of a part of a
+  // picture does not blend its edges as that of the whole does.
+  function drawDisplay() {
+    displayContext.imageSmoothingEnabled = true;
+    displayContext.imageSmoothingQuality = 'low';
+    displayContext.drawImage(steps, 0, 0, display.width, display.height);
+  }
+  function drawResized(x, y, w, h) {
+    drawSteps(x, y, w, h);
+    drawDisplay();
+  }
+
   var pointerAt = { left: 0, top: 0, visible: false }, pointerInverts = false;
   // Style is written only where it changes: a move is three transforms,
   // which the compositor applies without painting anything again.
@@ -174,18 +208,17 @@
         layout();
       }
       var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-      var stepped = body.classList.contains('stepped');
-      if (stepped) displayContext.imageSmoothingEnabled = false;
       var flipped = invertedRgba
         ? new ImageData(new Uint8ClampedArray(HEAPU8.buffer, invertedRgba, width * height * 4), width, height) : null;
       for (var i = 0; i < count; ++i) {
         var r = (rects >> 2) + i * 4;
         var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
         context.putImageData(image, 0, 0, x, y, w, h);
-        if (stepped) displayContext.drawImage(screen, x, y, w, h, x * step, y * step, w * step, h * step);
+        if (resized.on) drawSteps(x, y, w, h);
         if (flipped && !invertedWhole) invertedContext.putImageData(flipped, 0, 0, x, y, w, h);
       }
       if (flipped && invertedWhole) invertedContext.putImageData(flipped, 0, 0);
+      if (resized.on && count > 0) drawDisplay();
       if (!drmvl.timings.firstFrame) drmvl.timings.firstFrame = performance.now();
     },
     // The pointer's own pixels, and the outline of those it inverts (a
@@ -515,6 +548,8 @@
     wakeLock = null;
   }
   document.addEventListener('visibilitychange', function () { if (!document.hidden && game.playing) keepAwake(); });
+  // Draws the resized picture again whole (what the changes drawn into it must add up to).
+  drmvl.redrawPicture = function () { if (resized.on) drawResized(0, 0, screen.width, screen.height); };
   drmvl.wakeLocked = function () { return !!wakeLock && wakeLock !== 'asking' && !wakeLock.released; };
 
   layout();
