@@ -43,7 +43,9 @@ std::string UsageText() {
            "  --seed N        seed the random generator with N\n"
            "  --script FILE   input script ('-' reads standard input); headless without\n"
            "                  a script ends (status 0) at the game's first read of input\n"
-           "  --record FILE   write the run as a script that plays it again\n"
+           "  --record FILE   record the run: what the machine was handed at each read\n"
+           "  --verify FILE   replay a recording headless, writing nothing; says whether\n"
+           "                  it is identical (status 0) or where it parted (status 3)\n"
            "  --data DIR      folder of the data files DRMVL.IMG, .SH1, .SH2, .FNT (default:\n"
            "                  the current directory when it holds them, else data/ beside\n"
            "                  the program, else ";
@@ -56,6 +58,9 @@ std::string UsageText() {
            "                  keeps it in $XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl)\n"
            "  --scale N       window pixels per screen pixel, 1 to 8, at most what the\n"
            "                  desktop has room for (default 2 when it has, else 1)\n"
+           "  --scaling fit|integer\n"
+           "                  fill the window with the picture, sharp pixels with blended\n"
+           "                  edges (default fit), or enlarge it by whole steps only\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
            "  --mouse-speed X[,Y]  the host pointer's motion in percent, across and\n"
@@ -95,12 +100,20 @@ Options ParseOptions(int argc, char** argv) {
             options.script = TextAfter(i, argc, argv);
         } else if (arg == "--record") {
             options.record = TextAfter(i, argc, argv);
+        } else if (arg == "--verify") {
+            options.script = TextAfter(i, argc, argv);
+            options.headless = true;
+            options.verify = true;
         } else if (arg == "--data") {
             options.dataDir = TextAfter(i, argc, argv);
         } else if (arg == "--scores") {
             options.scoresFile = TextAfter(i, argc, argv);
         } else if (arg == "--scale") {
             options.scale = static_cast<int>(NumberAfter(i, argc, argv, 1, 8));
+        } else if (arg == "--scaling") {
+            options.scaling = TextAfter(i, argc, argv);
+            if (options.scaling != "fit" && options.scaling != "integer")
+                Refuse("--scaling: bad value '" + options.scaling + "'");
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--volume") {
@@ -170,3 +183,10 @@ const Options& TheOptions() { return current; }
 void SetOptions(const Options& options) { current = options; }
 bool SeedGiven() { return current.seedGiven; }
 double GivenSeed() { return current.seed; }
+
+void GiveSeed(double seed) {
+    current.seedGiven = true;
+    current.seed = seed;
+}
+
+void SetGameWords(const std::vector<std::string>& words) { current.gameWords = words; }
