@@ -8,7 +8,9 @@
 //     viewport and nothing scrolls or overflows;
 //  2. after one visit the page reloads and plays with the server stopped;
 //  3. the speaker worklet, rendered offline, gives the headless game's
-//     --audio-out samples of the anchor sound, and folds nothing back.
+//     --audio-out samples of the anchor sound, folds nothing back, and has
+//     the small speaker's filter unless the address says speaker-filter=off;
+//  4. the pointer's layers show what the driver draws, at scale 1.
 //   node phone_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -415,6 +417,25 @@ async function sound(session) {
     console.log(`sound: ${pitch.toFixed(1)} Hz at ${rate} Hz: strongest non-harmonic bin ${folded.toFixed(1)} dB (bound -60)`);
   }
   await page.close();
+
+  // The address's switch reaches the worklet: the filter on unless it says off.
+  for (const [query, filter] of [['', true], ['&speaker-filter=off', false]]) {
+    const switched = await session.browser.newPage();
+    await switched.addInitScript(() => {
+      const Node = window.AudioWorkletNode;
+      window.AudioWorkletNode = function (context, name, options) {
+        window.speakerOptions = options.processorOptions;
+        return new Node(context, name, options);
+      };
+    });
+    await switched.goto(session.base + '?seed=1' + query);
+    await until(switched, () => window.drmvl && drmvl.timings.title, 'the title screen');
+    await switched.keyboard.press('N');
+    await until(switched, () => !!window.speakerOptions, 'the speaker', 10000);
+    assert.strictEqual(await switched.evaluate(() => window.speakerOptions.filter), filter, `the filter with '${query}'`);
+    await switched.close();
+  }
+  console.log('sound: the worklet has the small speaker\'s filter, and not with ?speaker-filter=off');
 }
 
 async function main() {
