@@ -1,7 +1,8 @@
 // The page on touch screens, in Debian's chromium:
 //  1. at a phone's and a tablet's viewport, each in both orientations (side
 //     by side): the name typed through the page's text input as a phone's
-//     keyboard types it, the whole fleet and the mines placed by taps, a drag
+//     keyboard types it, the carrier turned by a long press and by a second
+//     finger, the whole fleet and the mines placed by taps, a drag
 //     that aims without firing and redraws nothing of the pointer, a shot by
 //     a tap, the menu opened by the on-screen Esc and closed with Continue,
 //     the game's state as expected after each step; the picture fills the
@@ -136,6 +137,21 @@ async function playByTouch(session, viewport) {
     await until(page, () => document.activeElement !== document.getElementById('text'),
                 'the text input to let go of the focus after the name', 3000);
 
+    // The right button: a long press turns the carrier, a second finger
+    // turns it back; neither anchors it.
+    const hold = await pagePoint(page, 100, 200);
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: hold.x, y: hold.y, id: 1 }] });
+    await page.waitForTimeout(800);
+    await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until(page, () => drmvl.state().orientation === 2, 'the carrier turned by a long press', 5000);
+    const second = await pagePoint(page, 150, 250);
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: hold.x, y: hold.y, id: 1 }] });
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart',
+      touchPoints: [{ x: hold.x, y: hold.y, id: 1 }, { x: second.x, y: second.y, id: 2 }] });
+    await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until(page, () => drmvl.state().orientation === 1, 'the carrier turned back by a second finger', 5000);
+    assert.strictEqual((await state()).currentItem, 1, `${viewport.name}: the right button anchored nothing`);
+
     // The fleet and the mines, each by one tap on where it goes.
     const items = ships.map((item, i) => ({ ...item, code: i + 1 }))
       .concat(mines.map((item, i) => ({ ...item, code: 11 + i })));
@@ -215,7 +231,8 @@ async function playByTouch(session, viewport) {
     });
     assert.ok(seams === null || seams === 0, `${viewport.name}: ${seams} bytes of the resized picture differ from it drawn whole`);
     console.log(`${viewport.name} (${viewport.width} x ${viewport.height}): picture ${fit.frame.map(Math.round).join(' x ')}; ` +
-                'name typed, fleet and mines placed by taps, a drag aimed, a tap fired, Esc and Continue; nothing scrolls');
+                'name typed, carrier turned by a long press and a second finger, fleet and mines placed by taps, ' +
+                'a drag aimed, a tap fired, Esc and Continue; nothing scrolls');
   } catch (error) {
     console.error(`${viewport.name}:\n` + log.slice(-15).join('\n'));
     throw error;
