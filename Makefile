@@ -27,7 +27,7 @@ PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_WERROR ?= OFF
 
 .PHONY: run test test-asan test-clang test-package package bench bench-deps deps test-deps package-deps web-deps web \
-        serve-web build test-build clean
+        serve-web build test-build mutants clean
 
 # Installs the missing ones of $(NEED).
 define install_missing
@@ -111,5 +111,11 @@ serve-web: web
 bench: test-build bench-deps
 	./scripts/bench.sh $(BUILD)
 
+# Small faults of the game's rules, one at a time, in a scratch copy of the
+# tree (build-mutants): prints those the tests do not catch. Not part of test.
+mutants:
+	$(call install_missing,$(RUN_PACKAGES) libgtest-dev python3)
+	python3 scripts/mutants.py --jobs $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) build-mutants

@@ -10,20 +10,12 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 
 namespace {
 
-class HelpPanelTest : public MachineTest {
-protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
-    }
-};
+using HelpPanelTest = ScreenTest;
 
 std::vector<int> Region(int x1, int y1, int x2, int y2) {
     std::vector<int> pixels;

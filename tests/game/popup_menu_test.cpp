@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
@@ -37,8 +38,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        UseRomFont();
         gs.soundOn = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) SetPixel(x, y, Pattern(x, y));
