@@ -120,12 +120,17 @@ def first_failure(build_dir, log_dir):
     """The first failing test, as 'program: Suite.Name', or None when all pass."""
     for program in TEST_PROGRAMS:
         log = log_dir / f"{program}.log"
-        status = run([str(build_dir / program), "--gtest_brief=1", "--gtest_fail_fast"], build_dir, log, TEST_TIMEOUT)
+        status = run([str(build_dir / program), "--gtest_fail_fast"], build_dir, log, TEST_TIMEOUT)
         if status is None:
             return f"{program}: timed out"
         if status != 0:
-            failed = re.search(r"^\[  FAILED  \] ([\w/.]+)", log.read_text(errors="replace"), re.M)
-            return f"{program}: {failed.group(1) if failed else f'status {status}'}"
+            text = log.read_text(errors="replace")
+            failed = re.search(r"^\[  FAILED  \] ([\w/.]+)", text, re.M)
+            if failed:
+                return f"{program}: {failed.group(1)}"
+            # A test that ended the program (or crashed) leaves only its start.
+            started = re.findall(r"^\[ RUN      \] ([\w/.]+)", text, re.M)
+            return f"{program}: {started[-1] if started else 'no test'} (status {status})"
     return None
 
 

@@ -280,12 +280,16 @@ TEST_F(PlacementTest, WholeFleetThenMinesThenTheBattle) {
     EXPECT_EQ(s["spyShipOrientation"].Int(), 1);
 
     // While mines are laid the right button opens the menu instead of turning;
-    // "Continue" (item 8 of the list at (235, 39)) goes back to the same mine.
+    // "Continue" (item 8 of the list at (235, 39)) goes back to the same mine,
+    // which the pointer's trip to the menu has not moved.
+    const int mineX = s["itemX"].Int(), mineY = s["itemY"].Int();
     game.Send("click right");
     game.Send("mouse 300 215");
     game.Send("click left");
     s = game.StateAfterInput();
     EXPECT_EQ(s["currentItem"].Int(), 11);
+    EXPECT_EQ(s["itemX"].Int(), mineX);
+    EXPECT_EQ(s["itemY"].Int(), mineY);
     EXPECT_EQ(s["orientation"].Int(), 1);
     EXPECT_EQ(s["mouseX"].Int(), 320);  // the pointer back at the centre
     EXPECT_EQ(s["mouseY"].Int(), 240);
@@ -700,10 +704,10 @@ TEST_F(PageTest, GameOverScreenMarksTheDefeatedFleet) {
         PageOver();
         RestoreScreenAfterPage();
         const int other = c.frameX == 342 ? 10 : 342;
-        EXPECT_EQ(GetPixel(c.frameX, 39), 12) << "winner " << c.winner;
-        EXPECT_EQ(GetPixel(c.frameX + 286, 401), 12);
-        EXPECT_EQ(GetPixel(c.frameX + 1, 40), 12);
-        EXPECT_NE(GetPixel(other, 39), 12);
+        EXPECT_EQ(GetPixel(c.frameX, 39), HighlightColour) << "winner " << c.winner;
+        EXPECT_EQ(GetPixel(c.frameX + 286, 401), HighlightColour);
+        EXPECT_EQ(GetPixel(c.frameX + 1, 40), HighlightColour);
+        EXPECT_NE(GetPixel(other, 39), HighlightColour);
         // The end-of-game picture lies below that board: putting it again with
         // XOR clears its place.
         PutImage(c.pictureX, 403, ImageAt(Pic::EndOfGame), PutXor);

@@ -272,17 +272,23 @@ TEST_F(BattleLoopTest, HoldingTheButtonFiresOneShotOnly) {
     EXPECT_EQ(s["turn"].Int(), 1);
 }
 
+// Left, middle, or the two together fire; left and right together do nothing.
 TEST_F(BattleLoopTest, LeftOrMiddleButtonFires) {
-    const char* buttons[] = {"left", "middle"};
+    struct Case {
+        const char* buttons;
+        bool fires;
+    };
+    const Case cases[] = {{"left", true}, {"middle", true}, {"left+middle", true}, {"left+right", false}};
     int fired = 0;
-    for (const char* button : buttons) {
+    for (const Case& c : cases) {
         const auto [x, y] = scripted::TargetPixel(waterCells_[fired].first, waterCells_[fired].second);
         game_.Send("mouse " + std::to_string(x) + " " + std::to_string(y));
-        game_.Send(std::string("click ") + button);
-        ++fired;
+        game_.Send(std::string("click ") + c.buttons);
+        fired += c.fires ? 1 : 0;
         const Json s = scripted::WaitForPlayerTurn(game_, game_.StateAfterInput());
-        EXPECT_EQ(s["playerMisses"].Int(), fired) << button;
-        EXPECT_EQ(s["turn"].Int(), 1) << button;
+        EXPECT_EQ(s["playerMisses"].Int(), fired) << c.buttons;
+        EXPECT_EQ(s["computerMisses"].Int() + s["computerHits"].Int(), fired) << c.buttons;
+        EXPECT_EQ(s["turn"].Int(), 1) << c.buttons;
     }
 }
 

@@ -94,10 +94,11 @@ TEST_F(YesNo, BoxIsDrawnWithItsQuestionAndButtons) {
         int dx, dy, colour;
     };
     const Point points[] = {
-        {0, 0, 7},      {138, 67, 7},    {138, 0, 7},     {1, 1, 15},      {137, 66, 15},
-        {137, 1, 15},   {1, 66, 15},     {2, 32, 15},     {136, 32, 15},   {2, 34, 7},
-        {17, 41, 7},    {15, 39, 15},    {67, 60, 8},     {80, 41, 7},     {78, 39, 15},
-        {122, 60, 8},   {28, 56, 0},     {36, 56, 0},     {91, 56, 0},     {99, 56, 0},
+        {0, 0, FaceColour}, {138, 67, FaceColour}, {138, 0, FaceColour}, {1, 1, LightColour},
+        {137, 66, LightColour}, {137, 1, LightColour}, {1, 66, LightColour}, {2, 32, LightColour},
+        {136, 32, LightColour}, {2, 34, FaceColour}, {17, 41, FaceColour}, {15, 39, LightColour},
+        {67, 60, DarkColour}, {80, 41, FaceColour}, {78, 39, LightColour}, {122, 60, DarkColour},
+        {28, 56, BlackColour}, {36, 56, BlackColour}, {91, 56, BlackColour}, {99, 56, BlackColour},
     };
     for (const Point& p : points)
         EXPECT_EQ(png.IndexAt(x + p.dx, y + p.dy), p.colour) << "at +" << p.dx << ",+" << p.dy;
@@ -108,8 +109,8 @@ TEST_F(YesNo, BoxIsDrawnWithItsQuestionAndButtons) {
     int black = 0, white = 0;
     for (int py = y + 2; py <= y + 31; ++py) {
         for (int px = x + 12; px <= x + 135; ++px) {
-            black += png.IndexAt(px, py) == 0;
-            white += png.IndexAt(px, py) == 15;
+            black += png.IndexAt(px, py) == BlackColour;
+            white += png.IndexAt(px, py) == LightColour;
         }
     }
     EXPECT_GT(black, 50);
