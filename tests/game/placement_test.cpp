@@ -701,8 +701,13 @@ TEST_F(PageTest, GameOverScreenMarksTheDefeatedFleet) {
         DrawEmptyBoards();
         gs.screenPhase = 20;
         gs.turn = c.winner;
+        gs.newHighScoreRank = 3;
+        gs.highScoreMade = 0;
         PageOver();
         RestoreScreenAfterPage();
+        // A won game that took a place in the table shows its badge again.
+        EXPECT_EQ(gs.highScoreMade, c.winner == 1 ? 1 : 0) << "winner " << c.winner;
+        EXPECT_EQ(GetPixel(410, 456) == LightColour, c.winner == 1) << "winner " << c.winner;
         const int other = c.frameX == 342 ? 10 : 342;
         EXPECT_EQ(GetPixel(c.frameX, 39), HighlightColour) << "winner " << c.winner;
         EXPECT_EQ(GetPixel(c.frameX + 286, 401), HighlightColour);
