@@ -478,16 +478,21 @@ std::vector<Obstacle> Obstacles(const TempFolder& folder) {
     };
 }
 
+// Alone in the folder, where the table goes; returns what lies there then.
+std::string PutInPlace(const Obstacle& obstacle, const TempFolder& folder) {
+    EmptyFolder(folder.Path());
+    obstacle.make(folder.File("DRMVL.SCO"));
+    return Snapshot(folder.File("DRMVL.SCO"));
+}
+
 TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
     std::vector<Obstacle> cases = Obstacles(folder);
     cases.push_back(
         {"a device in its place", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }});
     for (const Obstacle& c : cases) {
         SCOPED_TRACE(c.what);
-        EmptyFolder(folder.Path());
         const std::string path = folder.File("DRMVL.SCO");
-        c.make(path);
-        const std::string before = Snapshot(path);
+        const std::string before = PutInPlace(c, folder);
         testing::internal::CaptureStderr();
         {
             Watchdog watchdog(20);
@@ -646,10 +651,8 @@ TEST_F(HighScoreFile, AFileOfMoreThanTwoToThe31RecordsIsRankedOnItsFirstTwenty) 
 TEST_F(HighScoreFile, AResetThatCannotEmptyTheFileSaysSo) {
     for (const Obstacle& c : Obstacles(folder)) {
         SCOPED_TRACE(c.what);
-        EmptyFolder(folder.Path());
         const std::string path = folder.File("DRMVL.SCO");
-        c.make(path);
-        const std::string before = Snapshot(path);
+        const std::string before = PutInPlace(c, folder);
         testing::internal::CaptureStderr();
         bool reset = true;
         {
