@@ -75,7 +75,7 @@ std::string UsageText() {
            "  Ctrl+F10        release the mouse pointer; a click in the window takes it back\n"
            "  closing the window ends the game at once\n"
            "The window keeps its scale, size, fullscreen, volume and mouse speed in\n"
-           "drumvallor/window.conf in the configuration folder ($XDG_CONFIG_HOME, else\n"
+           "drmvl/window.conf in the configuration folder ($XDG_CONFIG_HOME, else\n"
            "~/.config); options given here win over it for this run.\n";
     return text;
 }
