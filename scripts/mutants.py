@@ -12,7 +12,6 @@ then the script exits with status 1.
 """
 
 import argparse
-import os
 import re
 import shutil
 import subprocess

@@ -366,6 +366,9 @@ TEST(ExitGame, YesEndsTheProgramNoKeepsItRunning) {
         GameProcess game(1, {}, false);
         for (const char* line : {"key Esc", "mouse 540 222", "click left", "wait 0.5"}) game.Send(line);
         game.Send(std::string("key ") + answer);
+        // The script goes on, as a driver's would; an ending program need not
+        // wait for that line, nor for the end of its input.
+        game.Send("key Esc");
         if (*answer == 'y') {
             EXPECT_EQ(game.EndedWithin(10), 0);
         } else {
