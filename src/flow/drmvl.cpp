@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     SetOptions(options);
     Machine machine;
     machine.Install(
-        WithAutomation(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
+        WithAutomation(machine, options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

@@ -43,7 +43,9 @@ std::string UsageText() {
            "  --seed N        seed the random generator with N\n"
            "  --script FILE   input script ('-' reads standard input); headless without\n"
            "                  a script ends (status 0) at the game's first read of input\n"
-           "  --record FILE   write the run as a script that plays it again\n"
+           "  --record FILE   record the run: what the machine was handed at each read\n"
+           "  --verify FILE   replay a recording headless, writing nothing; says whether\n"
+           "                  it is identical (status 0) or where it parted (status 3)\n"
            "  --data DIR      folder of the data files DRMVL.IMG, .SH1, .SH2, .FNT (default:\n"
            "                  the current directory when it holds them, else data/ beside\n"
            "                  the program, else ";
@@ -95,6 +97,10 @@ Options ParseOptions(int argc, char** argv) {
             options.script = TextAfter(i, argc, argv);
         } else if (arg == "--record") {
             options.record = TextAfter(i, argc, argv);
+        } else if (arg == "--verify") {
+            options.script = TextAfter(i, argc, argv);
+            options.headless = true;
+            options.verify = true;
         } else if (arg == "--data") {
             options.dataDir = TextAfter(i, argc, argv);
         } else if (arg == "--scores") {
@@ -170,3 +176,10 @@ const Options& TheOptions() { return current; }
 void SetOptions(const Options& options) { current = options; }
 bool SeedGiven() { return current.seedGiven; }
 double GivenSeed() { return current.seed; }
+
+void GiveSeed(double seed) {
+    current.seedGiven = true;
+    current.seed = seed;
+}
+
+void SetGameWords(const std::vector<std::string>& words) { current.gameWords = words; }
