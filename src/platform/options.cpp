@@ -58,6 +58,9 @@ std::string UsageText() {
            "                  keeps it in $XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl)\n"
            "  --scale N       window pixels per screen pixel, 1 to 8, at most what the\n"
            "                  desktop has room for (default 2 when it has, else 1)\n"
+           "  --scaling fit|integer\n"
+           "                  fill the window with the picture, sharp pixels with blended\n"
+           "                  edges (default fit), or enlarge it by whole steps only\n"
            "  --fullscreen    fill the screen\n"
            "  --volume N      sound volume 0 to 100 (default 40)\n"
            "  --mouse-speed X[,Y]  the host pointer's motion in percent, across and\n"
@@ -107,6 +110,10 @@ Options ParseOptions(int argc, char** argv) {
             options.scoresFile = TextAfter(i, argc, argv);
         } else if (arg == "--scale") {
             options.scale = static_cast<int>(NumberAfter(i, argc, argv, 1, 8));
+        } else if (arg == "--scaling") {
+            options.scaling = TextAfter(i, argc, argv);
+            if (options.scaling != "fit" && options.scaling != "integer")
+                Refuse("--scaling: bad value '" + options.scaling + "'");
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--volume") {

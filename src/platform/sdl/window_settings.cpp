@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/pc/files.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ constexpr SettingKey SettingKeys[] = {
     {"scale", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 1, 8, s.scale); }},
     {"window", [](const std::string& v, WindowSettings& s) { return WindowSize(v, s); }},
     {"fullscreen", [](const std::string& v, WindowSettings& s) { return YesOrNo(v, s.fullscreen); }},
+    {"scaling", [](const std::string& v, WindowSettings& s) {
+         if (v != "fit" && v != "integer") return false;
+         s.scaling = v;
+         return true;
+     }},
     {"volume", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 0, 100, s.volume); }},
     {"mouse-speed", [](const std::string& v, WindowSettings& s) { return ParseMouseSpeed(v, s.mouseSpeedX, s.mouseSpeedY); }},
 };
@@ -75,7 +81,7 @@ constexpr std::size_t MostSettingsBytes = 64 * 1024;  // a few lines; anything m
 // moves to the new name once. Where it cannot, its file is read this time
 // and the next save makes the new folder.
 std::string MoveOldFolder(const std::string& path) {
-    const std::filesystem::path file(path), folder = file.parent_path();
+    const std::filesystem::path file = PathFromUtf8(path), folder = file.parent_path();
     const std::filesystem::path old = folder.parent_path() / OldSettingsFolderName;
     std::error_code error;
     if (folder.filename() != SettingsFolderName || std::filesystem::exists(std::filesystem::symlink_status(folder, error)) ||
@@ -83,13 +89,15 @@ std::string MoveOldFolder(const std::string& path) {
         return path;
     std::filesystem::rename(old, folder, error);
     if (!error) return path;
-    std::fprintf(stderr, "drmvl: cannot move the old settings folder %s to %s (%s)\n", old.c_str(), folder.c_str(),
+    std::fprintf(stderr, "drmvl: cannot move the old settings folder %s to %s (%s)\n", Utf8FromPath(old).c_str(),
+                 Utf8FromPath(folder).c_str(),
                  error.message().c_str());
-    return (old / file.filename()).string();
+    return Utf8FromPath(old / file.filename());
 }
 
 }  // namespace
 
+#ifndef _WIN32  // Windows keeps it in %APPDATA%\drmvl (src/platform/windows)
 std::string WindowSettingsPath() {
     std::filesystem::path folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (folder.empty()) {
@@ -99,6 +107,7 @@ std::string WindowSettingsPath() {
     }
     return (folder / SettingsFolderName / "window.conf").string();
 }
+#endif
 
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& problem) {
     WindowSettings read = settings;
@@ -126,6 +135,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     if (s.windowWidth > 0 && s.windowHeight > 0)
         text += "window " + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight) + "\n";
     text += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
+    if (!s.scaling.empty()) text += "scaling " + s.scaling + "\n";
     text += "volume " + std::to_string(s.volume) + "\n";
     text += "mouse-speed " + std::to_string(s.mouseSpeedX) + "," + std::to_string(s.mouseSpeedY) + "\n";
     return text;
@@ -160,11 +170,11 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
         why = "the window's settings are not kept: no home folder is known";
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = PathFromUtf8(path).parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        why = "the window's settings are not kept: cannot use the folder " + folder.string() + " (" + error.message() + ")";
+        why = "the window's settings are not kept: cannot use the folder " + Utf8FromPath(folder) + " (" + error.message() + ")";
         return false;
     }
     // A file we could not read holds settings we do not know: it stays.
@@ -185,6 +195,7 @@ WindowSettings WithOptions(WindowSettings settings, const Options& options) {
         settings.windowWidth = settings.windowHeight = 0;
     }
     if (options.fullscreen) settings.fullscreen = true;
+    if (!options.scaling.empty()) settings.scaling = options.scaling;
     if (options.volumeGiven) settings.volume = options.volume;
     if (options.mouseSpeedGiven) {
         settings.mouseSpeedX = options.mouseSpeedX;
