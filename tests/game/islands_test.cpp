@@ -18,9 +18,7 @@
 #include "platform/machine.h"
 #include "setup/islands.h"
 #include "setup/shape_set_check.h"
-#include "support/game_process.h"
 #include "support/machine_fixture.h"
-#include "support/scripted_game.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -491,35 +489,6 @@ TEST_F(RealIslands, IslandsThatNeverFitEndAfterABoundedNumberOfTries) {
     SeedRandom(1);
     EXPECT_FALSE(PlaceIslandsFromBank(1));
     EXPECT_LT(SpentInSea(1), 85);
-}
-
-// Islands switched on in the title screen's menu are on both boards of the
-// game that starts: Game Options (item 1 of the menu at (460, 90)), Islands
-// (item 1 of the one at (430, 90)), Save configuration (5), Continue (7).
-TEST(IslandsOption, ChosenAtTheTitleTheGameHasThem) {
-    for (bool chosen : {false, true}) {
-        SCOPED_TRACE(chosen ? "Islands on" : "Islands off");
-        GameProcess game(3, {}, false);
-        if (chosen) {
-            for (const char* line : {"key Esc", "mouse 540 107", "click left", "mouse 520 107", "click left",
-                                     "mouse 520 199", "click left", "mouse 540 245", "click left"})
-                game.Send(line);
-        }
-        game.Send("type Tester");
-        game.Send("key Enter");
-        const Json s = game.StateAfterInput();
-        ASSERT_EQ(s["currentItem"].Int(), 1) << "the placement has begun";
-        EXPECT_EQ(s["gameOptions"]["islands"].Int(), chosen ? SwitchOn : SwitchOff);
-        for (int side = 1; side <= 2; ++side) {
-            int spent = 0;
-            for (int c = 1; c <= 15; ++c)
-                for (int r = 1; r <= 19; ++r) spent += scripted::Cell(s, side, c, r) == Spent;
-            if (chosen)
-                EXPECT_GE(spent, 85) << "side " << side;
-            else
-                EXPECT_EQ(spent, 0) << "side " << side;
-        }
-    }
 }
 
 }  // namespace

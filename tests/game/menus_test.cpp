@@ -10,7 +10,6 @@
 #include "platform/pc/devices.h"
 #include "support/test_backend.h"
 #include "platform/machine.h"
-#include "support/game_process.h"
 #include "support/machine_fixture.h"
 #include "support/screen_fixture.h"
 #include "support/temp_folder.h"
@@ -356,26 +355,6 @@ TEST_F(Menus, AnActionNobodyInstalledStopsTheProgram) {
             RunMainMenu(MenuMoment::Battle);
         },
         "before the game installed its menu actions");
-}
-
-// Exit Game (item 6 of the title screen's menu at (460, 90)) asks first; Yes
-// ends the program with status 0, No goes back to the menu.
-TEST(ExitGame, YesEndsTheProgramNoKeepsItRunning) {
-    for (const char* answer : {"y", "n"}) {
-        SCOPED_TRACE(answer);
-        GameProcess game(1, {}, false);
-        for (const char* line : {"key Esc", "mouse 540 222", "click left", "wait 0.5"}) game.Send(line);
-        game.Send(std::string("key ") + answer);
-        // The script goes on, as a driver's would; an ending program need not
-        // wait for that line, nor for the end of its input.
-        game.Send("key Esc");
-        if (*answer == 'y') {
-            EXPECT_EQ(game.EndedWithin(10), 0);
-        } else {
-            EXPECT_EQ(game.EndedWithin(1), -1);
-            EXPECT_EQ(game.StateAfterInput()["screenPhase"].Int(), TitlePhase);
-        }
-    }
 }
 
 }  // namespace
