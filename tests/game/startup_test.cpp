@@ -19,7 +19,7 @@
 #include "platform/headless/headless.h"
 #include "support/machine_fixture.h"
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/mouse_driver.h"

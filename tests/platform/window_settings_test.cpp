@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/host_motion.h"
 #include "platform/sdl/window_settings.h"
 #include "support/temp_folder.h"

@@ -13,7 +13,7 @@
 #include "platform/automation/script.h"
 #include "platform/automation/sound_log.h"
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/screen_revisions.h"
 
 // A program run ends headless without a script at the first read of input;

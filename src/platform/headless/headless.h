@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/speaker.h"
 
 // Two ways to make one. Both attach to the speaker of the machine in use, so

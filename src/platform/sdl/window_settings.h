@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 struct WindowSettings {
     int scale = 0;                 // 0: none kept

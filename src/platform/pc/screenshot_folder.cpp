@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/pc/screenshot_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/pc/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Home() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
+    return {};
+}
+
+// The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
+// in double quotes with backslash escapes; empty for anything else.
+fs::path NamedFolder(const std::string& quoted, const fs::path& home) {
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return {};
+    std::string value;
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size()) ++i;
+        value += quoted[i];
+    }
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+        return home.empty() ? fs::path() : home / value.substr(value.size() > 5 ? 6 : 5);
+    return value.starts_with('/') ? fs::path(value) : fs::path();
+}
+
+}  // namespace
+
+std::string PicturesFolder() {
+    const fs::path home = Home();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configHome = config && config[0] == '/' ? fs::path(config) : home.empty() ? fs::path() : home / ".config";
+    fs::path pictures;
+    if (!configHome.empty()) {
+        std::ifstream dirs(configHome / "user-dirs.dirs");
+        const std::string key = "XDG_PICTURES_DIR=";
+        for (std::string line; std::getline(dirs, line);)
+            if (line.rfind(key, 0) == 0) pictures = NamedFolder(line.substr(key.size()), home);
+    }
+    if (pictures.empty() && !home.empty()) pictures = home / "Pictures";
+    return pictures.lexically_normal().string();
+}
+
+std::string ScreenshotFolder(const std::string& given) {
+    if (!given.empty()) return given;
+    if (DataFolderSource() != DataSource::Installed) return "";
+    const std::string pictures = PicturesFolder();
+    if (pictures.empty()) return "";
+    const fs::path folder = fs::path(pictures) / "DRUMVALLOR";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return folder.string();
+}
