@@ -12,7 +12,7 @@ RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-de
 # What making the Debian package needs besides (CPack looks at the program with file).
 PACKAGE_PACKAGES = dpkg-dev file
 # What only the tests need: add the tools of new tests here.
-TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream \
+TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream librsvg2-bin \
                 $(WEB_PACKAGES) chromium
 # The browser build; node and npm come with Debian's nodejs and npm unless
 # the machine has a node of its own. The browser test's npm packages come
