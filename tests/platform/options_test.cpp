@@ -31,6 +31,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_EQ(o.script, "");
     EXPECT_EQ(o.dataDir, "");
     EXPECT_EQ(o.scoresFile, "");
+    EXPECT_EQ(o.screenshots, "");
     EXPECT_EQ(o.scale, 0);  // not given: the window picks
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.volume, 40);

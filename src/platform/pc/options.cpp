@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 #include "platform/pc/files.h"
@@ -103,23 +104,22 @@ std::string Tag(const OptionEntry& entry) {
 constexpr std::size_t HelpColumn = 18, HelpWidth = 79;
 void AppendHelpEntry(std::string& out, const OptionEntry& entry) {
     std::string line = "  " + Tag(entry);
-    line += line.size() + 2 <= HelpColumn ? std::string(HelpColumn - line.size(), ' ') : "\n" + std::string(HelpColumn, ' ');
-    std::size_t lineStart = line.rfind('\n') == std::string::npos ? 0 : line.rfind('\n') + 1;
-    bool first = true;
-    const std::string help = Help(entry);
-    for (std::size_t at = 0; at < help.size();) {
-        std::size_t end = help.find(' ', at);
-        if (end == std::string::npos) end = help.size();
-        const std::string word = help.substr(at, end - at);
-        at = end + 1;
-        if (!first && line.size() - lineStart + 1 + word.size() > HelpWidth) {
-            line += "\n" + std::string(HelpColumn, ' ');
-            lineStart = line.size() - HelpColumn;
-        } else if (!first) {
-            line += ' ';
+    if (line.size() + 2 > HelpColumn) {
+        out += line + "\n";
+        line.clear();
+    }
+    line.resize(HelpColumn, ' ');
+    bool empty = true;
+    std::istringstream words(Help(entry));
+    for (std::string word; words >> word;) {
+        if (!empty && line.size() + 1 + word.size() > HelpWidth) {
+            out += line + "\n";
+            line.assign(HelpColumn, ' ');
+            empty = true;
         }
+        if (!empty) line += ' ';
         line += word;
-        first = false;
+        empty = false;
     }
     out += line + "\n";
 }
