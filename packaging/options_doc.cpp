@@ -63,7 +63,9 @@ int Readme(const std::string& path) {
             std::size_t end = i + 2;
             while (end < lines.size() && lines[end] != "```") ++end;
             if (end == lines.size()) return Fail(path + ": the options block is not closed");
-            text += "```\n" + OptionsUsage() + "```\n";
+            text += "```\n";
+            text += OptionsUsage();
+            text += "```\n";
             i = end;
             placed = true;
         }

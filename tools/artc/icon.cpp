@@ -58,20 +58,26 @@ void WriteSvgIcon(const fs::path& svg, const Bytes& bank) {
         for (int x = 0; x < ShieldWidth; ++x) {
             const int colour = l.title.at(ShieldLeft + x, y);
             if (colour == Background) continue;
-            squares[colour] += "M" + std::to_string(l.left + x * l.scale) + " " + std::to_string(l.top + y * l.scale) + "h" +
-                               std::to_string(l.scale) + "v" + std::to_string(l.scale) + "h-" + std::to_string(l.scale) + "z";
+            char square[64];
+            std::snprintf(square, sizeof square, "M%d %dh%dv%dh-%dz", l.left + x * l.scale, l.top + y * l.scale, l.scale,
+                          l.scale, l.scale);
+            squares[colour] += square;
         }
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<!-- SPDX-License-Identifier: GPL-2.0-or-later -->\n"
-                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(SvgLayoutSize) +
-                       "\" height=\"" + std::to_string(SvgLayoutSize) + "\" viewBox=\"0 0 " +
-                       std::to_string(SvgLayoutSize) + " " + std::to_string(SvgLayoutSize) +
-                       "\" shape-rendering=\"crispEdges\">\n";
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!-- SPDX-License-Identifier: GPL-2.0-or-later -->\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+                  "shape-rendering=\"crispEdges\">\n",
+                  SvgLayoutSize, SvgLayoutSize, SvgLayoutSize, SvgLayoutSize);
+    std::string text = head;
     for (const auto& [colour, path] : squares) {
         char fill[16];
         std::snprintf(fill, sizeof fill, "#%02x%02x%02x", DefaultPalette[colour][0] * 255 / 63,
                       DefaultPalette[colour][1] * 255 / 63, DefaultPalette[colour][2] * 255 / 63);
-        text += std::string("<path fill=\"") + fill + "\" d=\"" + path + "\"/>\n";
+        text += std::string("<path fill=\"") + fill + "\" d=\"";
+        text += path;
+        text += "\"/>\n";
     }
     text += "</svg>\n";
     std::ofstream out(svg, std::ios::binary | std::ios::trunc);

@@ -103,7 +103,8 @@ std::string Tag(const OptionEntry& entry) {
 // too wide for the column has its words start on the next line.
 constexpr std::size_t HelpColumn = 18, HelpWidth = 79;
 void AppendHelpEntry(std::string& out, const OptionEntry& entry) {
-    std::string line = "  " + Tag(entry);
+    std::string line = "  ";
+    line += Tag(entry);
     if (line.size() + 2 > HelpColumn) {
         out += line + "\n";
         line.clear();
@@ -171,9 +172,18 @@ std::string UsageText() {
 std::string ManualOptions() {
     std::string text;
     for (const OptionEntry& entry : Table) {
-        text += ".TP\n\\fB" + Roff(entry.name) + "\\fR";
-        if (*entry.value) text += " \\fI" + Roff(entry.value) + "\\fR";
-        text += "\n" + Roff(Help(entry)) + "\n";
+        // Piece by piece: GCC 12 takes "literal" + string for an overlapping copy.
+        text += ".TP\n\\fB";
+        text += Roff(entry.name);
+        text += "\\fR";
+        if (*entry.value) {
+            text += " \\fI";
+            text += Roff(entry.value);
+            text += "\\fR";
+        }
+        text += "\n";
+        text += Roff(Help(entry));
+        text += "\n";
     }
     return text;
 }
@@ -189,7 +199,7 @@ Options ParseOptions(int argc, char** argv) {
         const OptionEntry* entry = nullptr;
         for (const OptionEntry& candidate : Table)
             if (candidate.apply && arg == candidate.name) entry = &candidate;
-        if (!entry) Refuse("unknown option " + std::string(arg));
+        if (!entry) Refuse(std::string("unknown option ").append(arg));
         OptionValue value{entry->name, ""};
         if (*entry->value) {
             if (i + 1 >= argc) Refuse(std::string(arg) + " needs a value");
