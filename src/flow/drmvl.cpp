@@ -5,9 +5,9 @@
 #include "flow/state_json.h"
 #include "platform/automation/automation.h"
 #include "platform/headless/headless.h"
-#include "platform/pc/options.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
+#include "platform/pc/options.h"
 #include "platform/pc/pc_machine.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_backend.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/options.h"
 #include "platform/host_motion.h"
+#include "platform/pc/options.h"
 #include "platform/sdl/window_settings.h"
 #include "support/temp_folder.h"
 
