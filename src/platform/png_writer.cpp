@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/pc/files.h"
 #include "platform/pc/palette.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool WriteIndexedPng(const std::string& path, const std::uint8_t* indices, int w
         colours[i].blue = static_cast<png_byte>(Level6To8(c.blue));
     }
     PngWrite w;
-    w.file = std::fopen(path.c_str(), "wb");
+    w.file = OpenOutputFile(path);
     if (!w.file) return false;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!w.png) return false;

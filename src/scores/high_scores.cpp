@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "core/mouse.h"
 #include "platform/machine.h"
+#include "platform/pc/files.h"
 #include "text/text.h"
 
 namespace {
@@ -163,8 +164,16 @@ ScoreRecord ScoreRecord::Decode(std::span<const std::uint8_t, ScoreRecordBytes> 
 
 void RecordResult() {
     gs.newHighScoreRank = 0;
-    ScoreTable table{};
     std::string why;
+    // Read, ranked and written by one game at a time: a game that finishes
+    // while another writes ranks against the table that one leaves.
+    const FileSizeSignalIgnored quiet;  // the message too may pass the limit
+    FileWriteLock lock;
+    if (!lock.Acquire(ScoreFilePath(), why)) {
+        Complain("the result is not kept: " + why);
+        return;
+    }
+    ScoreTable table{};
     if (!ReadTable(table, why)) {
         Complain("the result is not kept: " + why);
         return;
@@ -199,7 +208,9 @@ void ShowHighScoreBadge() {
 bool ResetHighScores() {
     // One line of a lone carriage return: three bytes, less than a record.
     std::string why;
-    if (WriteTextFile(ScoreFilePath(), {"\r"}, &why)) return true;
+    const FileSizeSignalIgnored quiet;
+    FileWriteLock lock;
+    if (lock.Acquire(ScoreFilePath(), why) && WriteTextFile(ScoreFilePath(), {"\r"}, &why)) return true;
     Complain("the high scores could not be reset: " + why);
     return false;
 }

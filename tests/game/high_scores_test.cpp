@@ -5,20 +5,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
+#include "platform/pc/files.h"
 #include "scores/high_scores.h"
 #include "support/child_process.h"
+#include "support/clock_backend.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -523,8 +527,35 @@ TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldTableByteForByte) {
     }
 }
 
-// A program killed at any moment of the write leaves the old table or the new.
-TEST_F(HighScoreFile, AWriterStoppedAfterAnyNumberOfBytesLeavesTheOldTableOrTheNew) {
+// A child's end and what it wrote on standard error, through a pipe: a file
+// would be held to the child's file-size limit too.
+struct ChildOutput {
+    ChildEnd end;
+    std::string errors;
+};
+
+template <class Body>
+ChildOutput RunCapturingErrors(Body body) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t pid = StartChild([&] {
+        close(ends[0]);
+        dup2(ends[1], STDERR_FILENO);
+        return body();
+    });
+    close(ends[1]);
+    ChildOutput output;
+    output.end = WaitForChild(pid);
+    char chunk[512];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) output.errors.append(chunk, static_cast<std::size_t>(n));
+    close(ends[0]);
+    return output;
+}
+
+// A writer cut by the file-size limit after any number of bytes, with the
+// limit's signal left at its default: the game is not ended by the signal,
+// and the file holds the new table, or the old one with a line saying why.
+TEST_F(HighScoreFile, AWriteCutAfterAnyNumberOfBytesLeavesTheOldTableOrTheNewAndSaysSo) {
     Bytes before = FileOf(OldEntries(TwentyEntries()));
     before.resize(before.size() + 100, 'z');
     folder.Write("DRMVL.SCO", before);
@@ -533,28 +564,175 @@ TEST_F(HighScoreFile, AWriterStoppedAfterAnyNumberOfBytesLeavesTheOldTableOrTheN
     const Bytes after = File();
     ASSERT_EQ(after.size(), before.size());
 
-    int killed = 0;
+    int refused = 0;
     for (rlim_t limit = 0; limit <= 1040; limit += 13) {
-        SCOPED_TRACE(testing::Message() << "stopped at " << limit << " bytes");
+        SCOPED_TRACE(testing::Message() << "cut at " << limit << " bytes");
         EmptyFolder(folder.Path());
         folder.Write("DRMVL.SCO", before);
-        const ChildEnd end = RunInChild([&] {
-            const rlimit size{limit, limit};  // the writer is killed when it passes the limit
+        const auto [end, message] = RunCapturingErrors([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit size{limit, limit};
             setrlimit(RLIMIT_FSIZE, &size);
             InDirectory here(folder.Path());
             RecordResult();
-            return 0;
+            return static_cast<int>(gs.newHighScoreRank);
         });
-        const Bytes now = File();
-        EXPECT_TRUE(now == before || now == after);
-        if (end.signal == SIGXFSZ) {
-            ++killed;
-            EXPECT_EQ(now, before);
+        ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+        if (end.status == 0) {
+            ++refused;
+            EXPECT_EQ(File(), before);
+            EXPECT_EQ(message, "DRMVL.SCO: the result is not kept: file too large\n");
         } else {
-            EXPECT_EQ(now, after);
+            EXPECT_EQ(end.status, 2);
+            EXPECT_EQ(File(), after);
+            EXPECT_EQ(message, "");
         }
+        EXPECT_EQ(EntriesIn(folder.Path()), 1) << "the unfinished copy is removed";
     }
-    EXPECT_GT(killed, 10);
+    EXPECT_EQ(refused, 79) << "every limit below the whole file's 1,020 bytes";
+
+    // Standard error in a file is held to the limit too: the message is lost, not the game.
+    TempFolder messages;
+    folder.Write("DRMVL.SCO", before);
+    const ChildEnd end = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (!std::freopen(messages.File("stderr").c_str(), "w", stderr)) return 99;
+        std::setvbuf(stderr, nullptr, _IONBF, 0);  // as a shell's redirection leaves it
+        const rlimit size{0, 0};
+        setrlimit(RLIMIT_FSIZE, &size);
+        InDirectory here(folder.Path());
+        RecordResult();
+        return static_cast<int>(gs.newHighScoreRank);
+    });
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(File(), before);
+}
+
+// ---- Two games at once -------------------------------------------------------
+
+// Holds a game when it dates its result, between reading the table and
+// writing it back, until the test creates CONTROL/go.
+class HeldAtTheDate : public ClockBackend {
+public:
+    explicit HeldAtTheDate(std::string control) : control_(std::move(control)) {}
+    std::string StartDate() override {
+        std::ofstream(control_ + "/held-" + std::to_string(getpid()));
+        for (int i = 0; i < 2000 && !std::filesystem::exists(control_ + "/go"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ClockBackend::StartDate();
+    }
+
+private:
+    std::string control_;
+};
+
+int GamesHeld(const std::string& control) {
+    int held = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(control))
+        held += entry.path().filename().string().starts_with("held-") ? 1 : 0;
+    return held;
+}
+
+std::vector<std::string> NamesIn(const Bytes& file) {
+    std::vector<std::string> names;
+    for (const ScoreRecord& record : RecordsOf(file)) names.push_back(record.admiral.substr(0, record.admiral.find_last_not_of(' ') + 1));
+    return names;
+}
+
+TEST_F(HighScoreFile, TwoGamesFinishingTogetherBothKeepTheirResultsInRankOrder) {
+    folder.Write("DRMVL.SCO", FileOf(OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}})));
+    TempFolder control;
+    const auto game = [&](const char* name, Result result) {
+        return StartChild([&, name, result] {
+            UseBackend(std::make_unique<HeldAtTheDate>(control.Path()));
+            gs.playerName = name;
+            Record(result);
+            return static_cast<int>(gs.newHighScoreRank);
+        });
+    };
+    const pid_t slower = game("Slower", {15, 9, 60, 1});
+    const pid_t faster = game("Faster", {12, 9, 75, 1});
+    for (int i = 0; i < 1000 && GamesHeld(control.Path()) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(GamesHeld(control.Path()), 1) << "the second game waits until the first has written";
+    std::ofstream(control.File("go"));
+    const ChildEnd first = WaitForChild(slower), second = WaitForChild(faster);
+    EXPECT_EQ(GamesHeld(control.Path()), 2);
+    EXPECT_TRUE(first.status == 2 || first.status == 3) << first.status;
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(NamesIn(File()), (std::vector<std::string>{"Old 1", "Faster", "Slower", "Old 2"}));
+}
+
+// A writer holds the lock for as long as its copy exists: that copy is not a
+// stray, and the game waiting for the lock ranks against the table it leaves.
+TEST_F(HighScoreFile, AGameWaitsForTheWriterHoldingTheLockAndRanksAgainstItsTable) {
+    folder.Write("DRMVL.SCO", FileOf(OldEntries({{20, 9, 45, 1}})));
+    InDirectory here(folder.Path());
+    FileWriteLock lock;
+    std::string why;
+    ASSERT_TRUE(lock.Acquire("DRMVL.SCO", why)) << why;
+    folder.Write("DRMVL.SCO.live01", FileOf(OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}})));
+    const pid_t game = StartChild([&] {
+        Record({15, 9, 60, 1});
+        return static_cast<int>(gs.newHighScoreRank);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(std::filesystem::exists("DRMVL.SCO.live01")) << "a live copy is not a stray";
+    siginfo_t ended{};
+    waitid(P_PID, static_cast<id_t>(game), &ended, WEXITED | WNOHANG | WNOWAIT);
+    EXPECT_EQ(ended.si_pid, 0) << "the game waits for the lock";
+    std::filesystem::rename("DRMVL.SCO.live01", "DRMVL.SCO");
+    lock.Release();
+    const ChildEnd end = WaitForChild(game);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(NamesIn(File()), (std::vector<std::string>{"Old 1", "Winner", "Old 2"}));
+}
+
+TEST_F(HighScoreFile, CopiesLeftByStoppedWritersAreRemovedByTheNextWriter) {
+    folder.Write("DRMVL.SCO", FileOf(OldEntries({{20, 9, 45, 1}})));
+    const std::vector<std::string> strays = {"DRMVL.SCO.a1B2c3", "DRMVL.SCO.ZZZZZZ"};
+    const std::vector<std::string> others = {"DRMVL.SCO.bak", "DRMVL.SCO.abcdefg", "DRMVL.SCO.ab-def",
+                                             "DRMVL.SCX.abcdef", "XDRMVL.SCO.abcdef", "DRMVL.SCO.dir123",
+                                             "DRMVL.SCO.link12"};
+    for (const std::string& name : others) {
+        if (name.ends_with("dir123")) std::filesystem::create_directory(folder.File(name));
+        else if (name.ends_with("link12")) std::filesystem::create_symlink("DRMVL.SCO", folder.File(name));
+        else folder.WriteText(name, "not ours");
+    }
+    const std::pair<const char*, std::function<void()>> writers[] = {
+        {"a recorded result", [&] { Record({15, 9, 60, 1}); }},
+        {"a reset", [&] {
+             InDirectory here(folder.Path());
+             ResetHighScores();
+         }},
+    };
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        for (const std::string& name : strays) folder.WriteText(name, "stray");
+        write();
+        for (const std::string& name : strays) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+        for (const std::string& name : others)
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File(name)))) << name;
+    }
+}
+
+TEST_F(HighScoreFile, AWriterThatKeepsTheLockCostsTheResultNotTheGame) {
+    const Bytes before = FileOf(OldEntries({{20, 9, 45, 1}}));
+    folder.Write("DRMVL.SCO", before);
+    InDirectory here(folder.Path());
+    FileWriteLock lock;
+    std::string why;
+    ASSERT_TRUE(lock.Acquire("DRMVL.SCO", why)) << why;
+    const auto [end, message] = RunCapturingErrors([&] {
+        Record({15, 9, 60, 1});
+        return static_cast<int>(gs.newHighScoreRank);
+    });
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(message, "DRMVL.SCO: the result is not kept: another program kept the file locked\n");
+    EXPECT_EQ(File(), before);
 }
 
 // Tests run as root here: the folder's refusal binds only an unprivileged user.
@@ -594,6 +772,52 @@ TEST_F(HighScoreFile, WhereTheFolderRefusesANewFileTheFileIsWrittenInPlace) {
     const ChildEnd noFile = recordUnprivileged();
     EXPECT_EQ(noFile.status, 0) << "no file, and none can be made";
     EXPECT_FALSE(std::filesystem::exists(path));
+    chmod(folder.Path().c_str(), 0755);
+}
+
+// In place there is no copy to fall back on: the size the table needs is
+// made sure of before any byte changes, so that a cut at any point leaves
+// the old table byte for byte.
+TEST_F(HighScoreFile, AnInPlaceWriteCutAtAnyPointLeavesTheOldTableByteForByte) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    const std::string path = folder.File("DRMVL.SCO");
+    const Bytes records = FileOf(OldEntries({{10, 8, 80, 1}, {20, 9, 45, 1}}));
+    SetFinalFigures({15, 9, 60, 1});
+    // The new table is 138 bytes: a file that must grow to hold it (with a
+    // fragment behind its records), and one already longer (with empty
+    // records behind), past the limit before anything is written.
+    for (const auto& [size, fill] : {std::pair<std::size_t, std::uint8_t>{102, 'z'}, {200, 0}}) {
+        Bytes before = records;
+        before.resize(size, fill);
+        for (rlim_t limit = 0; limit <= 140; ++limit) {
+            SCOPED_TRACE(testing::Message() << size << " bytes cut at " << limit);
+            chmod(folder.Path().c_str(), 0755);
+            folder.Write("DRMVL.SCO", before);
+            ASSERT_EQ(chown(path.c_str(), UnprivilegedUser(), static_cast<gid_t>(-1)), 0);
+            chmod(folder.Path().c_str(), 0555);
+            const auto [end, message] = RunCapturingErrors([&] {
+                if (!DropPrivileges()) return 99;
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limits{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &limits);
+                InDirectory here(folder.Path());
+                RecordResult();
+                return static_cast<int>(gs.newHighScoreRank);
+            });
+            ASSERT_TRUE(end.exited) << "ended by signal " << end.signal;
+            if (limit < 138) {
+                EXPECT_EQ(end.status, 0);
+                EXPECT_EQ(File(), before);
+                EXPECT_EQ(message, "DRMVL.SCO: the result is not kept: file too large\n");
+            } else {
+                EXPECT_EQ(end.status, 2);
+                const Bytes after = File();
+                EXPECT_EQ(after.size(), std::max<std::size_t>(size, 138));
+                EXPECT_EQ(RecordsOf(after)[1].admiral, "Winner              ");
+                EXPECT_TRUE(message.empty()) << message;
+            }
+        }
+    }
     chmod(folder.Path().c_str(), 0755);
 }
 

@@ -70,14 +70,29 @@ shot() { [[ -s $1/drmvl-0001.png ]]; }
 run pictures
 check "an installed game saves F12 into ~/Pictures/DRUMVALLOR" "shot $home/Pictures/DRUMVALLOR"
 check "and not into the current directory" "! shot $cwd"
-check "its settings are in ~/.config/drumvallor" "grep -qx 'fullscreen yes' $home/.config/drumvallor/window.conf"
+check "its settings are in ~/.config/drmvl" "grep -qx 'fullscreen yes' $home/.config/drmvl/window.conf"
 
 before='mkdir -p .config && echo "XDG_PICTURES_DIR=\"\$HOME/Bilder\"" > .config/user-dirs.dirs'
 run user-dirs
 check "the pictures folder comes from user-dirs.dirs" "shot $home/Bilder/DRUMVALLOR && [[ ! -e $home/Pictures ]]"
 
 run config XDG_CONFIG_HOME="$work/config/xdg"
-check "XDG_CONFIG_HOME holds the settings" "grep -qx 'fullscreen yes' $work/config/xdg/drumvallor/window.conf"
+check "XDG_CONFIG_HOME holds the settings" "grep -qx 'fullscreen yes' $work/config/xdg/drmvl/window.conf"
+
+before='mkdir -p .config/drumvallor && echo "volume 55" > .config/drumvallor/window.conf'
+run old-folder
+check "the old settings folder is moved to drmvl, and read" \
+    "[[ ! -e $home/.config/drumvallor ]] && grep -qx 'volume 55' $home/.config/drmvl/window.conf"
+
+before="mkdir -p .config/drmvl $work/setting/shots && echo 'screenshots $work/setting/shots' > .config/drmvl/window.conf"
+run setting
+check "the settings file's screenshots line names the folder" "shot $work/setting/shots && [[ ! -e $home/Pictures ]]"
+check "and is kept when the settings are saved" "grep -qx 'screenshots $work/setting/shots' $home/.config/drmvl/window.conf"
+
+before="mkdir -p .config/drmvl $work/both/shots && echo 'screenshots $work/both/setting' > .config/drmvl/window.conf"
+run both -- --screenshots "$work/both/shots"
+check "--screenshots wins over the setting, and is not saved" \
+    "shot $work/both/shots && grep -qx 'screenshots $work/both/setting' $home/.config/drmvl/window.conf"
 
 mkdir -p "$work/option/shots"
 run option -- --screenshots "$work/option/shots"

@@ -1,19 +1,25 @@
-// Loadable data files, the data folder, record files and text files.
+// Loadable data files, the data folder, record files and text files, and
+// the links in shared folders that no writer follows.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "core/game_state.h"
+#include "scores/high_scores.h"
 #include "platform/pc/files.h"
 #include "platform/pc/options.h"
 #include "support/child_process.h"
+#include "support/environment_variable.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
 
@@ -35,6 +41,14 @@ Bytes Counting(std::size_t n) {
     Bytes data(n);
     for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 1);
     return data;
+}
+
+int EntriesIn(const std::string& folder) {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+void EmptyFolder(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
 }
 
 class LoadBinaryTest : public MachineTest {
@@ -196,24 +210,6 @@ TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
     SetFileOptions("", "");
     ResetDataFolder();
 }
-
-// Sets an environment variable (or unsets it, for nullptr) for a scope.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
     TempFolder home;
@@ -419,6 +415,155 @@ TEST_F(CurrentDirectoryTest, TextFileLinesEndInCarriageReturnLineFeed) {
         EXPECT_EQ(folder.Read("DRMVL.SCO"), c.bytes);
     }
     EXPECT_FALSE(WriteTextFile("no-such-folder/DRMVL.SCO", {"x"}));
+}
+
+// ---- Links planted in shared folders ------------------------------------------
+
+// A sticky folder everyone may write, as /tmp, and a file of ours elsewhere
+// that a link planted there by another user (nobody) would reach.
+class PlantedLinkTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "planting a link as another user needs root";
+        Share(01777, 0);
+        target.WriteText("victim", "precious");
+    }
+    void Share(mode_t mode, uid_t owner) {
+        ASSERT_EQ(chown(shared.Path().c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod(shared.Path().c_str(), mode), 0);
+    }
+    // A link at shared/NAME to `to`, owned by `owner`.
+    std::string Plant(const std::string& name, const std::string& to, uid_t owner = NobodyId) {
+        const std::string link = shared.File(name);
+        std::filesystem::create_symlink(to, link);
+        EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
+        return link;
+    }
+    std::string Victim() const {
+        const Bytes bytes = target.Read("victim");
+        return std::string(bytes.begin(), bytes.end());
+    }
+    TempFolder shared, target;
+};
+
+TEST_F(PlantedLinkTest, ALinkIsFollowedOnlyForItsOwnerOrTheFolders) {
+    const struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t folderOwner, linkOwner;
+        bool planted;
+    } cases[] = {
+        {"another's link in a sticky folder all may write", 01777, 0, NobodyId, true},
+        {"our own link there", 01777, 0, 0, false},
+        {"the folder owner's link", 01777, NobodyId, NobodyId, false},
+        {"a folder that is not sticky", 0777, 0, NobodyId, false},
+        {"a sticky folder that only its owner may write", 01755, 0, NobodyId, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmptyFolder(shared.Path());
+        Share(c.mode, c.folderOwner);
+        const std::string link = Plant("link", target.File("victim"), c.linkOwner);
+        EXPECT_EQ(PassesPlantedLink(link), c.planted);
+    }
+    Share(01777, 0);
+    EmptyFolder(shared.Path());
+    Plant("theirs", target.File("victim"));
+    Plant("mine", "theirs", 0);
+    Plant("folder", target.Path());
+    const struct {
+        std::string path;
+        bool planted;
+    } paths[] = {
+        {shared.File("mine"), true},                    // ours, on to theirs
+        {shared.File("folder") + "/victim", true},     // theirs, on the way
+        {shared.File("folder/../theirs"), true},
+        {target.File("victim"), false},
+        {shared.File("no-such-name"), false},
+        {shared.File("theirs/deeper"), true},
+    };
+    for (const auto& p : paths) EXPECT_EQ(PassesPlantedLink(p.path), p.planted) << p.path;
+    InDirectory inside(shared.Path());
+    EXPECT_TRUE(PassesPlantedLink("theirs"));
+    EXPECT_TRUE(PassesPlantedLink("./mine"));
+}
+
+// Every file the game writes refuses the planted link, whether its target
+// exists or not, and the target stays as it was or is not made. The links
+// are named as the score file the game writes in the current directory.
+TEST_F(PlantedLinkTest, NoWriterFollowsAPlantedLink) {
+    TempFolder sharedToo;
+    chmod(sharedToo.Path().c_str(), 01777);
+    const std::string toVictim = Plant("DRMVL.SCO", target.File("victim"));
+    const std::string dangling = sharedToo.File("DRMVL.SCO");
+    std::filesystem::create_symlink(target.File("made"), dangling);
+    ASSERT_EQ(lchown(dangling.c_str(), NobodyId, NobodyId), 0);
+    const Bytes record(46, 'r');
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> write;  // true when it wrote
+    } writers[] = {
+        {"an output file", [](const std::string& path) {
+             std::FILE* file = OpenOutputFile(path);
+             const bool opened = file != nullptr;
+             if (file) std::fclose(file);
+             else EXPECT_EQ(errno, EACCES);
+             return opened;
+         }},
+        {"an output file appended to", [](const std::string& path) {
+             std::FILE* file = OpenOutputFile(path, true);
+             if (file) std::fclose(file);
+             return file != nullptr;
+         }},
+        {"a record file", [&](const std::string& path) {
+             RecordFile file;
+             if (file.Open(path, 46)) return file.Write(1, record);
+             EXPECT_EQ(file.Error(), "a link another user put in a shared folder");
+             return false;
+         }},
+        {"a new head", [&](const std::string& path) {
+             std::string why;
+             return ReplaceFileHead(path, record, why);
+         }},
+        {"a text file", [](const std::string& path) { return WriteTextFile(path, {"\r"}); }},
+        {"the write lock", [](const std::string& path) {
+             FileWriteLock lock;
+             std::string why;
+             return lock.Acquire(path, why);
+         }},
+        {"a recorded result", [](const std::string& path) {
+             InDirectory inside(std::filesystem::path(path).parent_path());
+             gs.panelCache[1][2] = 30;
+             testing::internal::CaptureStderr();
+             RecordResult();
+             const std::string message = testing::internal::GetCapturedStderr();
+             EXPECT_EQ(message, "DRMVL.SCO: the result is not kept: a link another user put in a shared folder\n");
+             return gs.newHighScoreRank != 0;
+         }},
+        {"a reset table", [](const std::string& path) {
+             InDirectory inside(std::filesystem::path(path).parent_path());
+             testing::internal::CaptureStderr();
+             const bool reset = ResetHighScores();
+             testing::internal::GetCapturedStderr();
+             return reset;
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        EXPECT_FALSE(w.write(toVictim));
+        EXPECT_EQ(Victim(), "precious");
+        EXPECT_FALSE(w.write(dangling));
+        EXPECT_FALSE(std::filesystem::exists(target.File("made")));
+        EXPECT_EQ(EntriesIn(shared.Path()) + EntriesIn(sharedToo.Path()), 2) << "nothing made beside the links";
+    }
+    // Our own link in the same folder is followed.
+    const std::string mine = Plant("mine", target.File("victim"), 0);
+    std::FILE* file = OpenOutputFile(mine);
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    EXPECT_EQ(Victim(), "new");
 }
 
 }  // namespace

@@ -3,38 +3,22 @@
 // installed game, else the current directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/pc/files.h"
 #include "platform/pc/screenshot_folder.h"
+#include "support/environment_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// HOME and XDG_CONFIG_HOME for a scope, put back afterwards.
-class UserEnvironment {
-public:
-    UserEnvironment(const std::string& home, const char* configHome) {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        setenv("HOME", home.c_str(), 1);
-        if (configHome) setenv("XDG_CONFIG_HOME", configHome, 1); else unsetenv("XDG_CONFIG_HOME");
-    }
-    ~UserEnvironment() {
-        for (const auto& [name, value] : saved_)
-            if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
-    }
-    UserEnvironment(const UserEnvironment&) = delete;
-    UserEnvironment& operator=(const UserEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+// HOME and XDG_CONFIG_HOME for a scope.
+struct UserEnvironment {
+    UserEnvironment(const std::string& home, const char* configHome)
+        : home_("HOME", home.c_str()), configHome_("XDG_CONFIG_HOME", configHome) {}
+    EnvironmentVariable home_, configHome_;
 };
 
 TEST(PicturesFolder, FromUserDirsElsePicturesInTheHome) {

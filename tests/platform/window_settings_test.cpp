@@ -1,14 +1,21 @@
 // The window's settings file and the host pointer's speed.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host_motion.h"
 #include "platform/pc/options.h"
 #include "platform/sdl/window_settings.h"
+#include "support/child_process.h"
+#include "support/environment_variable.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,44 +50,54 @@ WindowSettings Sample() {
     s.volume = 65;
     s.mouseSpeedX = 80;
     s.mouseSpeedY = 160;
+    s.screenshots = "/srv/shots";
     return s;
 }
 
 TEST(WindowSettings, TheFileLivesInTheConfigurationFolder) {
     const ScratchConfigHome home;
-    EXPECT_EQ(WindowSettingsPath(), home.Folder().Path() + "/drumvallor/window.conf");
+    EXPECT_EQ(WindowSettingsPath(), home.Folder().Path() + "/drmvl/window.conf");
     // Without it, the folder in the home directory; a relative one does not count.
-    setenv("XDG_CONFIG_HOME", "relative/folder", 1);
-    const char* realHome = std::getenv("HOME");
-    if (realHome != nullptr && realHome[0] != '\0') {
-        EXPECT_EQ(WindowSettingsPath(), std::string(realHome) + "/.config/drumvallor/window.conf");
+    const TempFolder user;
+    const EnvironmentVariable userHome("HOME", user.Path().c_str());
+    for (const char* config : {"relative/folder", "", static_cast<const char*>(nullptr)}) {
+        const EnvironmentVariable configHome("XDG_CONFIG_HOME", config);
+        EXPECT_EQ(WindowSettingsPath(), user.Path() + "/.config/drmvl/window.conf") << (config ? config : "unset");
     }
+    // Without HOME either, the home folder the user database names.
+    const EnvironmentVariable noConfig("XDG_CONFIG_HOME", nullptr), noHome("HOME", nullptr);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(WindowSettingsPath(), std::string(entry->pw_dir) + "/.config/drmvl/window.conf");
 }
 
 TEST(WindowSettings, WrittenAndReadBackWithItsFolderMadeOnTheWay) {
     const ScratchConfigHome home;
     const std::string path = WindowSettingsPath();
     EXPECT_EQ(LoadWindowSettings(path), WindowSettings{});  // no file yet: the defaults
-    ASSERT_TRUE(SaveWindowSettings(path, Sample()));
+    std::string why;
+    ASSERT_TRUE(SaveWindowSettings(path, Sample(), why)) << why;
     EXPECT_EQ(LoadWindowSettings(path), Sample());
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
     // A second save replaces the first whole.
     WindowSettings other;
     other.volume = 10;
-    ASSERT_TRUE(SaveWindowSettings(path, other));
+    ASSERT_TRUE(SaveWindowSettings(path, other, why)) << why;
     EXPECT_EQ(LoadWindowSettings(path), other);
 }
 
 TEST(WindowSettings, ReadsWhatAPersonMightWriteByHand) {
     WindowSettings s;
     std::string problem;
-    ASSERT_TRUE(ParseWindowSettings("# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\n", s, problem))
+    ASSERT_TRUE(ParseWindowSettings("# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\nscreenshots shots\n", s,
+                                    problem))
         << problem;
     EXPECT_EQ(s.volume, 0);
     EXPECT_EQ(s.scale, 8);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(s.mouseSpeedX, 50);
     EXPECT_EQ(s.mouseSpeedY, 50);
+    EXPECT_EQ(s.screenshots, "shots");
     EXPECT_EQ(s.windowWidth, 0);  // not in the file: none kept
 }
 
@@ -94,7 +111,7 @@ TEST(WindowSettings, ADamagedFileIsIgnoredWholeWithOneWarning) {
     const std::string path = WindowSettingsPath();
     for (const std::string& text : damaged) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        home.Folder().WriteText("drumvallor/window.conf", "volume 70\n" + text);
+        home.Folder().WriteText("drmvl/window.conf", "volume 70\n" + text);
         ::testing::internal::CaptureStderr();
         const WindowSettings loaded = LoadWindowSettings(path);
         const std::string warning = ::testing::internal::GetCapturedStderr();
@@ -103,10 +120,170 @@ TEST(WindowSettings, ADamagedFileIsIgnoredWholeWithOneWarning) {
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
     }
     // A good file warns of nothing.
-    home.Folder().WriteText("drumvallor/window.conf", FormatWindowSettings(Sample()));
+    home.Folder().WriteText("drmvl/window.conf", FormatWindowSettings(Sample()));
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadWindowSettings(path), Sample());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// What a line of the file looks like on a terminal: no byte of it is passed
+// on raw, an escape sequence least of all.
+TEST(WindowSettings, ADamagedLineIsShownWithItsUnprintableBytesEscaped) {
+    const ScratchConfigHome home;
+    const std::string path = WindowSettingsPath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    home.Folder().WriteText("drmvl/window.conf", "scale \x1b]0;owned\x07\x1b[2J\\\xff\n");
+    ::testing::internal::CaptureStderr();
+    LoadWindowSettings(path);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find(R"(line 1: 'scale \x1B]0;owned\x07\x1B[2J\x5C\xFF')"), std::string::npos) << warning;
+    for (const char c : warning.substr(0, warning.size() - 1))
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+}
+
+// Nothing but a regular file is read or replaced, and nothing waits on a
+// FIFO; the new settings go to a fresh file, whatever lies at its name.
+TEST(WindowSettings, OnlyARegularFileIsReadOrReplacedAndTheTemporaryNameIsMadeAfresh) {
+    const ScratchConfigHome home;
+    const std::string path = WindowSettingsPath();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const TempFolder outside;
+    outside.WriteText("precious", "kept");
+    const struct {
+        const char* what;
+        std::string name;  // made in the settings folder
+        void (*make)(const std::string& at, const std::string& outside);
+        bool saved;
+    } cases[] = {
+        {"a FIFO as the file", "window.conf", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false},
+        {"a folder as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_directory(at); }, false},
+        {"a device as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_symlink("/dev/zero", at); }, false},
+        {"a FIFO at the temporary name", "window.conf.new", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, true},
+        {"a link at the temporary name", "window.conf.new", [](const std::string& at, const std::string& out) { std::filesystem::create_symlink(out + "/precious", at); }, true},
+        {"a dangling link there", "window.conf.new", [](const std::string& at, const std::string& out) { std::filesystem::create_symlink(out + "/made", at); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        c.make(folder + "/" + c.name, outside.Path());
+        const auto before = std::filesystem::symlink_status(path).type();
+        Watchdog watchdog(20);
+        ::testing::internal::CaptureStderr();
+        const WindowSettings loaded = LoadWindowSettings(path);
+        const std::string warning = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, WindowSettings{});
+        if (c.name == "window.conf") {
+            EXPECT_NE(warning.find("ignoring the settings file " + path + " (not a regular file)"), std::string::npos) << warning;
+        }
+        std::string why;
+        EXPECT_EQ(SaveWindowSettings(path, Sample(), why), c.saved) << why;
+        if (c.saved) {
+            EXPECT_EQ(LoadWindowSettings(path), Sample());
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".new")));
+        } else {
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << "left as it was";
+            EXPECT_NE(why.find("could not be saved to " + path + " (not a regular file)"), std::string::npos) << why;
+        }
+        const std::vector<std::uint8_t> precious = outside.Read("precious");
+        EXPECT_EQ(std::string(precious.begin(), precious.end()), "kept");
+        EXPECT_FALSE(std::filesystem::exists(outside.File("made")));
+    }
+}
+
+// A file we may not read holds settings we do not know: a warning, and it
+// stays as it is. Root reads anything, so an unprivileged child tries it.
+TEST(WindowSettings, AnUnreadableFileIsReportedAndKept) {
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    const ScratchConfigHome home;
+    const std::string path = WindowSettingsPath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    home.Folder().WriteText("drmvl/window.conf", "volume 70\n");
+    for (const std::string& owned : {home.Folder().Path(), home.Folder().File("drmvl"), path})
+        ASSERT_EQ(chown(owned.c_str(), UnprivilegedUser(), static_cast<gid_t>(-1)), 0);
+    chmod(path.c_str(), 0200);
+    const std::string errors = home.Folder().File("errors");
+    const ChildEnd end = RunInChild([&] {
+        if (!DropPrivileges() || !std::freopen(errors.c_str(), "w", stderr)) return 99;
+        if (LoadWindowSettings(path) != WindowSettings{}) return 1;
+        std::string why;
+        if (SaveWindowSettings(path, Sample(), why)) return 2;
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 0;
+    });
+    EXPECT_EQ(end.status, 0);
+    const std::vector<std::uint8_t> said = home.Folder().Read("errors");
+    const std::string text(said.begin(), said.end());
+    EXPECT_NE(text.find("cannot read the settings file " + path + " (Permission denied); it is kept as it is\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("could not be saved to " + path + " (Permission denied)"), std::string::npos) << text;
+    chmod(path.c_str(), 0600);
+    const std::vector<std::uint8_t> kept = home.Folder().Read("drmvl/window.conf");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "volume 70\n");
+}
+
+TEST(WindowSettings, AFailedSaveNamesTheFolderOrSaysNoHomeIsKnown) {
+    std::string why;
+    EXPECT_FALSE(SaveWindowSettings("", Sample(), why));
+    EXPECT_EQ(why, "the window's settings are not kept: no home folder is known");
+    const TempFolder home;
+    home.WriteText("config", "a file where a folder should be");
+    EXPECT_FALSE(SaveWindowSettings(home.File("config/drmvl/window.conf"), Sample(), why));
+    EXPECT_EQ(why.rfind("the window's settings are not kept: cannot use the folder " + home.File("config/drmvl") + " (", 0), 0u)
+        << why;
+}
+
+// A link another user put in a shared folder is neither read nor written through.
+TEST(WindowSettings, APlantedLinkIsNeitherReadNorWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting a link as another user needs root";
+    const TempFolder shared, theirs;
+    chmod(shared.Path().c_str(), 01777);
+    theirs.WriteText("window.conf", FormatWindowSettings(Sample()));
+    const std::string link = shared.File("drmvl");
+    std::filesystem::create_symlink(theirs.Path(), link);
+    ASSERT_EQ(lchown(link.c_str(), NobodyId, NobodyId), 0);
+    const std::string path = link + "/window.conf";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadWindowSettings(path), WindowSettings{});
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("a link another user put in a shared folder"), std::string::npos) << warning;
+    std::string why;
+    EXPECT_FALSE(SaveWindowSettings(path, WindowSettings{}, why));
+    const std::vector<std::uint8_t> left = theirs.Read("window.conf");
+    EXPECT_EQ(std::string(left.begin(), left.end()), FormatWindowSettings(Sample()));
+    EXPECT_FALSE(std::filesystem::exists(theirs.File("window.conf.new")));
+}
+
+// The folder of the old name moves to the new one once, file and all; where
+// both are there the new one is used and the old one left alone.
+TEST(WindowSettings, TheOldSettingsFolderMovesOnce) {
+    const ScratchConfigHome home;
+    const std::string path = WindowSettingsPath();
+    std::filesystem::create_directories(home.Folder().File("drumvallor"));
+    home.Folder().WriteText("drumvallor/window.conf", FormatWindowSettings(Sample()));
+    home.Folder().WriteText("drumvallor/notes", "mine");
+    EXPECT_EQ(LoadWindowSettings(path), Sample());
+    EXPECT_FALSE(std::filesystem::exists(home.Folder().File("drumvallor")));
+    EXPECT_EQ(home.Folder().Read("drmvl/notes").size(), 4u);
+
+    std::filesystem::create_directories(home.Folder().File("drumvallor"));
+    home.Folder().WriteText("drumvallor/window.conf", "volume 3\n");
+    EXPECT_EQ(LoadWindowSettings(path), Sample());
+    EXPECT_TRUE(std::filesystem::exists(home.Folder().File("drumvallor/window.conf")));
+
+    // A folder that cannot be moved is read where it is, with a warning.
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
+    std::filesystem::remove_all(home.Folder().File("drmvl"));
+    chmod(home.Folder().Path().c_str(), 0755);
+    const std::string errors = home.Folder().File("drumvallor/errors");
+    ASSERT_EQ(chown(home.Folder().File("drumvallor").c_str(), UnprivilegedUser(), static_cast<gid_t>(-1)), 0);
+    const ChildEnd end = RunInChild([&] {
+        if (!DropPrivileges() || !std::freopen(errors.c_str(), "w", stderr)) return 99;
+        return LoadWindowSettings(path).volume;
+    });
+    EXPECT_EQ(end.status, 3);
+    const std::vector<std::uint8_t> said = home.Folder().Read("drumvallor/errors");
+    EXPECT_NE(std::string(said.begin(), said.end()).find("cannot move the old settings folder"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home.Folder().File("drmvl")));
 }
 
 TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {
@@ -119,12 +296,14 @@ TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {
     options.volumeGiven = true;
     options.mouseSpeedX = options.mouseSpeedY = 100;
     options.mouseSpeedGiven = true;
+    options.screenshots = "/tmp/now";
     const WindowSettings run = WithOptions(kept, options);
     EXPECT_EQ(run.scale, 1);
     EXPECT_EQ(run.windowWidth, 0);  // the scale asked for names the size
     EXPECT_EQ(run.volume, 20);
     EXPECT_EQ(run.mouseSpeedX, 100);
     EXPECT_EQ(run.mouseSpeedY, 100);
+    EXPECT_EQ(run.screenshots, "/tmp/now");
     EXPECT_TRUE(run.fullscreen);  // kept: not on the command line
 
     // A volume left at its default is not a volume given.

@@ -21,10 +21,10 @@ struct ChildEnd {
     int signal = 0;  // the signal that ended it, when it did not exit
 };
 
-// `body` returns the child's exit status. A child still running after the
-// timeout is killed, so a test that should not hang cannot.
+// Starts `body` in a child process at once; its return value is the child's
+// exit status.
 template <class Body>
-ChildEnd RunInChild(Body body, double timeoutSeconds = 30.0) {
+pid_t StartChild(Body body) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -32,6 +32,12 @@ ChildEnd RunInChild(Body body, double timeoutSeconds = 30.0) {
         std::fflush(nullptr);
         _exit(status);
     }
+    return pid;
+}
+
+// Waits for a child started by StartChild. One still running after the
+// timeout is killed, so a test that should not hang cannot.
+inline ChildEnd WaitForChild(pid_t pid, double timeoutSeconds = 30.0) {
     ChildEnd end;
     if (pid < 0) return end;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -50,6 +56,11 @@ ChildEnd RunInChild(Body body, double timeoutSeconds = 30.0) {
     end.status = end.exited ? WEXITSTATUS(raw) : -1;
     end.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
     return end;
+}
+
+template <class Body>
+ChildEnd RunInChild(Body body, double timeoutSeconds = 30.0) {
+    return WaitForChild(StartChild(body), timeoutSeconds);
 }
 
 constexpr uid_t NobodyId = 65534;

@@ -214,7 +214,7 @@ game=""
 
 # The window keeps what the player changed in it, and never what the command
 # line asked for: the runs above changed nothing, so nothing was written.
-settings="$XDG_CONFIG_HOME/drumvallor/window.conf"
+settings="$XDG_CONFIG_HOME/drmvl/window.conf"
 [ ! -e "$settings" ] || fail "settings were saved though nothing changed in the window"
 start_game env SDL_AUDIODRIVER=dummy "$binary" --data "$data" --volume 70
 window=""

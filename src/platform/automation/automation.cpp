@@ -11,6 +11,7 @@
 #include "platform/screen_capture.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
+#include "platform/pc/files.h"
 #include "platform/pc/framebuffer.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/text_screen.h"
@@ -233,7 +234,7 @@ void Automation::WriteFrameIfChanged() {
     char name[32];
     std::snprintf(name, sizeof name, "%06d.png", ++frameNumber_);
     const std::string file = frames_.path + "/" + name;
-    std::FILE* list = std::fopen((frames_.path + "/frames.txt").c_str(), "a");
+    std::FILE* list = OpenOutputFile(frames_.path + "/frames.txt", true);
     const bool written = WriteScreenshot(file, true) && list != nullptr &&
                          std::fprintf(list, "%s %.6f\n", name, ScriptNow()) > 0;
     if (list != nullptr) std::fclose(list);
@@ -249,7 +250,7 @@ void Automation::WriteOutput(const ScriptCommand& command, const std::string& te
         std::fflush(stdout);
         return;
     }
-    std::FILE* file = std::fopen(command.path.c_str(), "wb");
+    std::FILE* file = OpenOutputFile(command.path);
     bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file != nullptr) written = std::fclose(file) == 0 && written;
     if (!written) std::fprintf(stderr, "drmvl: script line %d: cannot write %s\n", command.line, command.path.c_str());

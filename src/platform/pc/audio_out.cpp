@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pc/files.h"
+
 namespace {
 
 // A WAV file's sizes are 32-bit: a recording stops short of that.
@@ -26,7 +28,7 @@ void Put32(unsigned char*& p, std::uint32_t value) {
 
 bool AudioOut::Open(const std::string& path, bool speakerFilter, double clockOrigin) {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = OpenOutputFile(path);
     if (file_ == nullptr) {
         std::fprintf(stderr, "drmvl: cannot write the sound to %s: %s\n", path.c_str(), std::strerror(errno));
         return false;

@@ -164,9 +164,10 @@ std::string UsageText() {
            "  F12             save a screenshot (drmvl-0001.png, ...; see --screenshots)\n"
            "  Ctrl+F10        release the pointer; a click in the window takes it back\n"
            "  closing the window ends the game at once\n"
-           "The window keeps its scale, size, fullscreen, volume and mouse speed in\n"
-           "drumvallor/window.conf in the configuration folder ($XDG_CONFIG_HOME, else\n"
-           "~/.config); options given here win over it for this run.\n";
+           "The window keeps its scale, size, fullscreen, volume and mouse speed, and a\n"
+           "'screenshots DIR' line names F12's folder, in drmvl/window.conf in the\n"
+           "configuration folder ($XDG_CONFIG_HOME, else ~/.config); options given here\n"
+           "win over it for this run.\n";
 }
 
 std::string ManualOptions() {

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/pc/screenshot_folder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -14,12 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path Home() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
-    return {};
-}
 
 // The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
 // in double quotes with backslash escapes; empty for anything else.
@@ -38,9 +28,9 @@ fs::path NamedFolder(const std::string& quoted, const fs::path& home) {
 }  // namespace
 
 std::string PicturesFolder() {
-    const fs::path home = Home();
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path configHome = config && config[0] == '/' ? fs::path(config) : home.empty() ? fs::path() : home / ".config";
+    const fs::path home = HomeFolder();
+    fs::path configHome = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (configHome.empty() && !home.empty()) configHome = home / ".config";
     fs::path pictures;
     if (!configHome.empty()) {
         std::ifstream dirs(configHome / "user-dirs.dirs");

@@ -162,12 +162,6 @@ private:
     // The settings kept from the last run, with the command line's over them.
     void LoadSettings() {
         settingsPath_ = WindowSettingsPath();
-        if (settingsPath_.empty()) {
-            if (char* folder = SDL_GetPrefPath("", "drumvallor")) {
-                settingsPath_ = std::string(folder) + "window.conf";
-                SDL_free(folder);
-            }
-        }
         kept_ = LoadWindowSettings(settingsPath_);
         settings_ = WithOptions(kept_, options_);
     }
@@ -175,8 +169,8 @@ private:
     void SaveSettings() {
         if (!settingsChanged_) return;
         settingsChanged_ = false;
-        if (!SaveWindowSettings(settingsPath_, kept_))
-            std::fprintf(stderr, "drmvl: the window's settings could not be saved to %s\n", settingsPath_.c_str());
+        std::string why;
+        if (!SaveWindowSettings(settingsPath_, kept_, why)) std::fprintf(stderr, "drmvl: %s\n", why.c_str());
     }
 
     // The scale, and the window's size when a kept one fits the desktop. A
@@ -281,7 +275,7 @@ private:
         switch (HotKeyOf(key)) {
             case HotKey::ToggleFullscreen: ToggleFullscreen(); return;
             case HotKey::Screenshot: {
-                const std::string name = SdlPresenter::SaveScreenshot(ScreenshotFolder(options_.screenshots));
+                const std::string name = SdlPresenter::SaveScreenshot(ScreenshotFolder(settings_.screenshots));
                 if (name.empty()) {
                     std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
                     return;

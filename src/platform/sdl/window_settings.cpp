@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/pc/files.h"
 
 namespace {
 
@@ -18,38 +19,89 @@ bool WholeNumber(const std::string& text, int low, int high, int& value) {
     return true;
 }
 
+bool YesOrNo(const std::string& text, bool& value) {
+    if (text != "yes" && text != "no") return false;
+    value = text == "yes";
+    return true;
+}
+
+bool WindowSize(const std::string& text, WindowSettings& s) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return WholeNumber(text.substr(0, x), 320, 16384, s.windowWidth) &&
+           WholeNumber(text.substr(x + 1), 240, 16384, s.windowHeight);
+}
+
+// The keys of the file, one a line: its name and what takes its value.
+struct SettingKey {
+    const char* name;
+    bool (*parse)(const std::string& value, WindowSettings& s);
+};
+constexpr SettingKey SettingKeys[] = {
+    {"scale", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 1, 8, s.scale); }},
+    {"window", [](const std::string& v, WindowSettings& s) { return WindowSize(v, s); }},
+    {"fullscreen", [](const std::string& v, WindowSettings& s) { return YesOrNo(v, s.fullscreen); }},
+    {"volume", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 0, 100, s.volume); }},
+    {"mouse-speed", [](const std::string& v, WindowSettings& s) { return ParseMouseSpeed(v, s.mouseSpeedX, s.mouseSpeedY); }},
+    {"screenshots", [](const std::string& v, WindowSettings& s) {
+         s.screenshots = v;
+         return true;
+     }},
+};
+
 // One "key value" line into the settings; false when it is not one.
 bool ParseLine(const std::string& key, const std::string& value, WindowSettings& s) {
-    if (key == "scale") return WholeNumber(value, 1, 8, s.scale);
-    if (key == "volume") return WholeNumber(value, 0, 100, s.volume);
-    if (key == "fullscreen") {
-        if (value != "yes" && value != "no") return false;
-        s.fullscreen = value == "yes";
-        return true;
-    }
-    if (key == "mouse-speed") return ParseMouseSpeed(value, s.mouseSpeedX, s.mouseSpeedY);
-    if (key == "window") {
-        const std::size_t x = value.find('x');
-        if (x == std::string::npos) return false;
-        return WholeNumber(value.substr(0, x), 320, 16384, s.windowWidth) &&
-               WholeNumber(value.substr(x + 1), 240, 16384, s.windowHeight);
-    }
+    for (const SettingKey& known : SettingKeys)
+        if (key == known.name) return known.parse(value, s);
     return false;
+}
+
+// A damaged line as the terminal may show it: bytes other than printable
+// ASCII (escape sequences, say) come out as \xHH.
+std::string Printable(const std::string& line) {
+    std::string shown;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            shown += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        shown += escaped;
+    }
+    return shown;
+}
+
+constexpr std::size_t MostSettingsBytes = 64 * 1024;  // a few lines; anything much larger is not one
+
+// Earlier versions kept the file in a folder of another name: that folder
+// moves to the new name once. Where it cannot, its file is read this time
+// and the next save makes the new folder.
+std::string MoveOldFolder(const std::string& path) {
+    const std::filesystem::path file(path), folder = file.parent_path();
+    const std::filesystem::path old = folder.parent_path() / OldSettingsFolderName;
+    std::error_code error;
+    if (folder.filename() != SettingsFolderName || std::filesystem::exists(std::filesystem::symlink_status(folder, error)) ||
+        !std::filesystem::is_directory(std::filesystem::symlink_status(old, error)))
+        return path;
+    std::filesystem::rename(old, folder, error);
+    if (!error) return path;
+    std::fprintf(stderr, "drmvl: cannot move the old settings folder %s to %s (%s)\n", old.c_str(), folder.c_str(),
+                 error.message().c_str());
+    return (old / file.filename()).string();
 }
 
 }  // namespace
 
 std::string WindowSettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path folder;
-    if (config != nullptr && config[0] == '/') {
-        folder = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0') return "";
-        folder = std::filesystem::path(home) / ".config";
+    std::filesystem::path folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (folder.empty()) {
+        const std::filesystem::path home = HomeFolder();
+        if (home.empty()) return "";
+        folder = home / ".config";
     }
-    return (folder / "drumvallor" / "window.conf").string();
+    return (folder / SettingsFolderName / "window.conf").string();
 }
 
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& problem) {
@@ -64,7 +116,7 @@ bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std:
         std::string key, value, more;
         words >> key >> value;
         if (value.empty() || (words >> more) || !ParseLine(key, value, read)) {
-            problem = "line " + std::to_string(number) + ": '" + line.substr(0, 60) + "'";
+            problem = "line " + std::to_string(number) + ": '" + Printable(line.substr(0, 60)) + "'";
             return false;
         }
     }
@@ -80,50 +132,55 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     text += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
     text += "volume " + std::to_string(s.volume) + "\n";
     text += "mouse-speed " + std::to_string(s.mouseSpeedX) + "," + std::to_string(s.mouseSpeedY) + "\n";
+    if (!s.screenshots.empty()) text += "screenshots " + s.screenshots + "\n";
     return text;
 }
 
 WindowSettings LoadWindowSettings(const std::string& path) {
     WindowSettings settings;
     if (path.empty()) return settings;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return settings;
-    std::string text;
-    char chunk[4096];
-    // A settings file is a few lines; anything much larger is not one.
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > 64 * 1024) break;
+    const std::string from = MoveOldFolder(path);
+    std::string text, why;
+    switch (ReadSmallFile(from, MostSettingsBytes, text, why)) {
+        case SmallFileRead::Missing: return settings;
+        case SmallFileRead::Refused:
+            std::fprintf(stderr, "drmvl: ignoring the settings file %s (%s)\n", from.c_str(), why.c_str());
+            return settings;
+        case SmallFileRead::Unreadable:
+            std::fprintf(stderr, "drmvl: cannot read the settings file %s (%s); it is kept as it is\n", from.c_str(),
+                         why.c_str());
+            return settings;
+        case SmallFileRead::Read: break;
     }
     std::string problem = "too large";
-    if (text.size() > 64 * 1024 || !ParseWindowSettings(text, settings, problem)) {
-        std::fprintf(stderr, "drmvl: ignoring the damaged settings file %s (%s)\n", path.c_str(), problem.c_str());
+    if (text.size() > MostSettingsBytes || !ParseWindowSettings(text, settings, problem)) {
+        std::fprintf(stderr, "drmvl: ignoring the damaged settings file %s (%s)\n", from.c_str(), problem.c_str());
         return WindowSettings{};
     }
     return settings;
 }
 
-bool SaveWindowSettings(const std::string& path, const WindowSettings& settings) {
-    if (path.empty()) return false;
-    std::error_code error;
-    const std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), error);
-    const std::filesystem::path temporary = target.string() + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file << FormatWindowSettings(settings);
-        file.flush();
-        if (!file) {
-            file.close();
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string& why) {
+    if (path.empty()) {
+        why = "the window's settings are not kept: no home folder is known";
+        return false;
     }
-    std::filesystem::rename(temporary, target, error);
-    if (!error) return true;
-    std::filesystem::remove(temporary, error);
-    return false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        why = "the window's settings are not kept: cannot use the folder " + folder.string() + " (" + error.message() + ")";
+        return false;
+    }
+    // A file we could not read holds settings we do not know: it stays.
+    std::string old, reason;
+    const SmallFileRead found = ReadSmallFile(path, MostSettingsBytes, old, reason);
+    if ((found == SmallFileRead::Refused || found == SmallFileRead::Unreadable) ||
+        !ReplaceWholeFile(path, FormatWindowSettings(settings), reason)) {
+        why = "the window's settings could not be saved to " + path + " (" + reason + ")";
+        return false;
+    }
+    return true;
 }
 
 WindowSettings WithOptions(WindowSettings settings, const Options& options) {
@@ -138,5 +195,6 @@ WindowSettings WithOptions(WindowSettings settings, const Options& options) {
         settings.mouseSpeedX = options.mouseSpeedX;
         settings.mouseSpeedY = options.mouseSpeedY;
     }
+    if (!options.screenshots.empty()) settings.screenshots = options.screenshots;
     return settings;
 }

@@ -13,11 +13,15 @@ struct WindowSettings {
     bool fullscreen = false;
     int volume = 40;
     int mouseSpeedX = 100, mouseSpeedY = 100;
+    std::string screenshots;       // F12's folder; "": chosen by the game
     bool operator==(const WindowSettings&) const = default;
 };
 
-// $XDG_CONFIG_HOME/drumvallor/window.conf, else ~/.config/drumvallor/window.conf;
-// "" when neither folder can be named.
+constexpr const char* SettingsFolderName = "drmvl";
+constexpr const char* OldSettingsFolderName = "drumvallor";  // moved to the new name on first use
+
+// $XDG_CONFIG_HOME/drmvl/window.conf, else ~/.config/drmvl/window.conf (the
+// home folder from HOME, else the user database); "" when no home folder is known.
 std::string WindowSettingsPath();
 
 // The file's text into settings. False, with the line and what is wrong in
@@ -26,11 +30,15 @@ std::string WindowSettingsPath();
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& problem);
 std::string FormatWindowSettings(const WindowSettings& settings);
 
-// The kept settings, or the defaults when there is no file; a damaged file
-// is ignored with one warning on standard error.
+// The kept settings, or the defaults when there is no file. A damaged file,
+// anything but a regular file and an unreadable file are ignored with one
+// warning on standard error. A folder of the old name is moved first.
 WindowSettings LoadWindowSettings(const std::string& path);
-// Writes the file (and its folder) whole, through a temporary file; false on failure.
-bool SaveWindowSettings(const std::string& path, const WindowSettings& settings);
+// Writes the file (and its folder) whole, through a fresh temporary file.
+// False, with a line to show in `why`, when no file can be named, the folder
+// cannot be made, or the file is not ours to replace: not a regular file, a
+// planted link, or one we could not read (it is kept).
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings, std::string& why);
 
 // What this run uses: the kept settings with the command line's options over them.
 WindowSettings WithOptions(WindowSettings settings, const Options& options);

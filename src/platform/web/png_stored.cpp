@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/files.h"
 #include "platform/pc/palette.h"
 #include "platform/png_writer.h"
 
@@ -84,7 +85,7 @@ bool WriteIndexedPng(const std::string& path, const std::uint8_t* indices, int w
     Chunk(png, "PLTE", colours);
     Chunk(png, "IDAT", Stored(raw));
     Chunk(png, "IEND", {});
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenOutputFile(path);
     if (!file) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     return std::fclose(file) == 0 && written;
