@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     Machine machine;
     SetFileOptions(options.dataDir, options.scoresFile);
     machine.Install(
-        WithAutomation(options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
+        WithAutomation(machine, options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

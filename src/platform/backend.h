@@ -7,7 +7,9 @@
 
 enum class PollKind { Keyboard, Mouse, Clock };
 
-// Told of what the host does besides input.
+// The layer above a backend (the scripts and recordings), as the backend
+// sees it: told of what the host does besides input, and asked for what a
+// page offers its own scripts.
 class BackendListener {
 public:
     virtual ~BackendListener() = default;
@@ -16,6 +18,14 @@ public:
     // A script still drives the game: its waits run out on the clock, which
     // the backend cannot see coming.
     virtual bool ScriptRunning() const { return false; }
+    // Script lines from the host (the page): added to the script the host
+    // started while that runs, else run as a new one. False when they must
+    // wait, a script from elsewhere still running.
+    virtual bool AddScript(const std::string& /*lines*/) { return false; }
+    // The script's state line (JSON, no line break) as it would be written now.
+    virtual std::string StateLine() { return ""; }
+    // The program ends now with this status, by the game's doing or the host's.
+    virtual void Ending(int /*status*/) {}
 };
 
 class Backend {
@@ -54,6 +64,11 @@ public:
     // (window), then return; the caller exits.
     virtual void HoldTextScreen() = 0;
 
+    // Tells the player something besides standard error, where the host has
+    // a place for it (the window's title bar).
+    virtual void Notice(const std::string& /*text*/) {}
+
+    // Tells the listener (Ending), then ends the program.
     [[noreturn]] virtual void Exit(int status) = 0;
 
     void SetListener(BackendListener* listener) { listener_ = listener; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

@@ -7,7 +7,7 @@
 #include "core/game_state.h"
 #include "core/image_bank.h"
 #include "platform/pc/files.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "text/text.h"

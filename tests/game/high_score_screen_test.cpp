@@ -13,7 +13,7 @@
 #include "core/game_state.h"
 #include "core/image_bank.h"
 #include "platform/pc/devices.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "scores/high_score_screen.h"
 #include "support/child_process.h"

@@ -16,7 +16,7 @@
 #include "flow/turn_loop.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "setup/player_placement.h"
 #include "support/game_process.h"
 #include "support/machine_fixture.h"

@@ -11,7 +11,7 @@
 #include "core/game_state.h"
 #include "platform/pc/devices.h"
 #include "platform/automation/sound_log.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

@@ -16,7 +16,7 @@
 #include "core/fatal_message.h"
 #include "flow/startup.h"
 #include "platform/pc/files.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "platform/pc/options.h"

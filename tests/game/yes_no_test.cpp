@@ -6,7 +6,7 @@
 
 #include "core/game_state.h"
 #include "platform/pc/devices.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
 #include "support/png_reader.h"

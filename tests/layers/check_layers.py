@@ -4,8 +4,10 @@
 Usage: check_layers.py ROOT
 ROOT holds src/ (and possibly tests/, tools/, bench/). Every source file under
 src/ROOM may include from its own room and from the rooms below it; the
-platform layer uses no game room. SDL headers are for src/platform alone,
-wherever else in ROOT they are included.
+platform layer uses no game room. Inside it, the emulated PC includes no
+backend, and no backend folder (headless, sdl, web) includes the automation
+layer above them. SDL headers are for src/platform alone, wherever else in
+ROOT they are included.
 """
 import pathlib
 import re
@@ -40,9 +42,12 @@ def is_sdl(header):
 # platform/backend.h: it includes no backend and nothing the backends share.
 ABOVE_THE_PC = ("platform/headless/", "platform/sdl/", "platform/web/", "platform/automation/",
                 "platform/script.h", "platform/screen_capture.h", "platform/png_writer.h")
-# The window knows neither the headless backend nor the automation layer,
-# which sits above either backend.
-ABOVE_THE_WINDOW = ("platform/headless/", "platform/automation/")
+# The automation layer sits above every backend and is handed to none: no
+# backend folder includes it.
+BACKENDS = (("platform", "headless"), ("platform", "sdl"), ("platform", "web"))
+THE_LAYER = "platform/automation/"
+# Nor does the window know the headless backend.
+ABOVE_THE_WINDOW = ("platform/headless/",)
 
 
 def check(root):
@@ -56,7 +61,12 @@ def check(root):
             continue
         in_pc = rel.parts[:2] == ("platform", "pc")
         in_window = rel.parts[:2] == ("platform", "sdl")
+        in_backend = rel.parts[:2] in BACKENDS
         for number, header in includes(path):
+            if in_backend and header.startswith(THE_LAYER):
+                faults.append(f"{path.relative_to(root)}:{number}: the {rel.parts[1]} backend includes {header}, "
+                              "the layer above the backends")
+                continue
             if in_window and header.startswith(ABOVE_THE_WINDOW):
                 faults.append(f"{path.relative_to(root)}:{number}: the window backend includes {header}, "
                               "which it must not know")

@@ -44,7 +44,12 @@ class LayeringCheck(unittest.TestCase):
             ("window uses headless", {"src/platform/sdl/a.cpp": '#include "platform/headless/headless.h"\n'},
              "src/platform/sdl/a.cpp:1"),
             ("window uses the layer", {"src/platform/sdl/a.cpp": '#include <SDL.h>\n'
-                                       '#include "platform/automation/script.h"\n'}, "src/platform/sdl/a.cpp:2"),
+                                       '#include "platform/automation/script_runner.h"\n'}, "src/platform/sdl/a.cpp:2"),
+            ("headless uses the layer", {"src/platform/headless/a.cpp": '#include "platform/backend.h"\n'
+                                         '#include "platform/automation/automation.h"\n'},
+             "src/platform/headless/a.cpp:2"),
+            ("page uses the layer", {"src/platform/web/a.h": '#include "platform/automation/recorder.h"\n'},
+             "src/platform/web/a.h:1"),
             ("SDL in the game", {"src/ui/a.cpp": "#include <SDL2/SDL.h>\n"}, "src/ui/a.cpp:1"),
             ("SDL in a test", {"src/flow/a.cpp": "", "tests/x/a_test.cpp": '#include "SDL_events.h"\n'},
              "tests/x/a_test.cpp:1"),

@@ -10,12 +10,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/json_reader.h"
+#include "support/fleet_script.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -51,15 +53,7 @@ Json Parsed(const std::string& line) {
     return json;
 }
 
-// Name, then the fleet placed by mouse along the top two cells apart and
-// the mines in a row below: the battle begins.
-std::string PlaceTheFleetByMouse() {
-    std::string s = "type Tester\nkey Enter\nwait 1\nclick left\n";
-    for (int i = 0; i < 7; ++i) s += "move 19 0\nwait 0.2\nclick left\nwait 0.5\n";
-    s += "move 0 133\nclick left\n";
-    for (int i = 0; i < 7; ++i) s += "move -19 0\nwait 0.2\nclick left\nwait 0.5\n";
-    return s + "wait 1\n";
-}
+using scripted::PlaceTheFleetByMouse;
 
 TEST(ScriptGame, ThePointerAtTheTitleInPlacementInTheBattleAndInAMenu) {
     TempFolder folder;
@@ -298,8 +292,53 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     const std::vector<std::uint8_t> rec = folder.Read("replay.txt");
     const std::string text(rec.begin(), rec.end());
     EXPECT_NE(text.find("\nseed 9\n"), std::string::npos);
-    EXPECT_NE(text.find(" mouse 525 230 left+right\n"), std::string::npos) << "both buttons in one reading";
-    EXPECT_NE(text.find(" key S\n"), std::string::npos);
+    EXPECT_NE(text.find(" held left+right "), std::string::npos) << "both buttons at one read";
+    EXPECT_NE(text.find(" key S "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A recording that cannot be made stops the program at start; one whose
+// writes fail is reported once, and the game plays on unrecorded.
+TEST(ScriptGame, ARecordingThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        const char* path;
+        int status;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a full disk", "/dev/full", 0, "drmvl: the recording /dev/full stopped: No space left on device\n"},
+        {"a folder that is not there", "/nonexistent-folder/game.rec", 2,
+         "drmvl: cannot write the recording /nonexistent-folder/game.rec: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const GameRun run = RunGame(folder, "type Ann\nkey Enter\nwait 0.5\nstate s.json\n",
+                                    std::string("--seed 1 --record ") + c.path);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(std::filesystem::exists(folder.File("s.json")), c.status == 0) << "the game plays on";
+    }
+}
+
+// Exit Game's Yes clears the screen to text and ends the program: the
+// output commands after it are still carried out, on that last screen.
+TEST(ScriptGame, TheOutputsDueAsTheGameEndsAreWritten) {
+    TempFolder folder;
+    const GameRun run = RunGame(folder,
+                                "wait 2\nclick right\nwait 0.5\nmouse 520 220\nclick left\nwait 0.3\nkey y\n"
+                                "screenshot end.png\nstate end.json\n",
+                                "--seed 1");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const DecodedPng shot = ReadIndexedPng(folder.File("end.png"));
+    ASSERT_TRUE(shot.ok) << "no screenshot of the last screen";
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 400) << "the text screen";
+    EXPECT_TRUE(std::filesystem::exists(folder.File("end.json")));
 }
 
 }  // namespace

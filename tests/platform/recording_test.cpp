@@ -2,7 +2,8 @@
 // reads show the same ticks, in the same order against the button, as the
 // window's did. A window under load sleeps through ticks and takes input
 // close to a tick's end; a held-button loop that steps each 0.2 s counts
-// differently as soon as one read falls on another tick.
+// differently as soon as one read falls on another tick. And the
+// recording's items read back exactly as they were written.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +15,8 @@
 #include <vector>
 
 #include "platform/automation/automation.h"
-#include "platform/headless/headless.h"
+#include "platform/automation/recording.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
 #include "support/machine_fixture.h"
@@ -109,7 +111,7 @@ TEST(RecordingDeathTest, ABusyWindowsHeldButtonReplaysOnTheSameTicks) {
                 Options options;
                 options.record = folder.File("hold.rec");
                 FreshMachine();
-                TheMachine().Install(WithAutomation(
+                TheMachine().Install(WithAutomation(TheMachine(),
                     std::make_unique<BusyWindow>(load.steps, load.pressAt, load.releaseAt), options));
                 HoldTheButton(folder.File("window.txt"));
                 std::exit(0);
@@ -121,7 +123,7 @@ TEST(RecordingDeathTest, ABusyWindowsHeldButtonReplaysOnTheSameTicks) {
                 options.headless = true;
                 options.script = folder.File("hold.rec");
                 FreshMachine();
-                TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
+                TheMachine().Install(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options));
                 HoldTheButton(folder.File("replay.txt"));
                 for (;;) Buttons();  // the end of the recording ends the program
             },
@@ -145,6 +147,61 @@ TEST(RecordingDeathTest, APauseIsNotHeldForEverByAnInputItDoesNotRead) {
             std::exit(ReadKey() == "a" ? 4 : 5);
         },
         ::testing::ExitedWithCode(4), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each item written and read back is the same item: keys by name or number,
+// motion to the last bit, an output command with blanks in its file name.
+TEST(RecordingFormat, ItemsReadBackAsWritten) {
+    std::vector<RecordItem> items;
+    for (const std::string& key : {std::string("a"), std::string("#"), std::string(1, '\xC8'), std::string("\0H", 2),
+                                   std::string("\0\x10", 2), std::string(1, '\r')}) {
+        RecordItem item = MakeItem(RecordItem::Key);
+        item.key = key;
+        items.push_back(item);
+    }
+    RecordItem move = MakeItem(RecordItem::Move);
+    move.dx = 0.1;
+    move.dy = -1.0 / 3;
+    items.push_back(move);
+    RecordItem held = MakeItem(RecordItem::Held);
+    held.bits = 5;
+    items.push_back(held);
+    RecordItem place = MakeItem(RecordItem::Place);
+    place.x = -4;
+    place.y = 479;
+    items.push_back(place);
+    items.push_back(TimeItem(36000.123456789012));
+    items.push_back(CheckItem(0x00c0ffee12345678ull));
+    RecordItem out = MakeItem(RecordItem::Out);
+    out.command = "screenshot my  shot.png pointer";
+    items.push_back(out);
+
+    std::string line = "12 mouse";
+    for (const RecordItem& item : items) line += " " + FormatItem(item);
+    std::istringstream in("clock 36000 07-04-1991\n" + line + "\n");
+    Recording recording;
+    std::string why;
+    ASSERT_TRUE(ParseRecording("DRUMVALLOR recording 2", in, recording, why)) << why << "\n" << line;
+    ASSERT_EQ(recording.reads.size(), 1u);
+    const std::vector<RecordItem>& back = recording.reads[0].items;
+    ASSERT_EQ(back.size(), items.size()) << line;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(FormatItem(items[i]));
+        EXPECT_EQ(back[i].kind, items[i].kind);
+        EXPECT_EQ(back[i].key, items[i].key);
+        EXPECT_EQ(back[i].dx, items[i].dx);
+        EXPECT_EQ(back[i].dy, items[i].dy);
+        EXPECT_EQ(back[i].bits, items[i].bits);
+        EXPECT_EQ(back[i].x, items[i].x);
+        EXPECT_EQ(back[i].y, items[i].y);
+        EXPECT_EQ(back[i].time, items[i].time);
+        EXPECT_EQ(back[i].hash, items[i].hash);
+        EXPECT_EQ(back[i].command, items[i].command);
+    }
 }
 
 }  // namespace

@@ -7,15 +7,17 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/automation/automation.h"
-#include "platform/automation/script.h"
+#include "platform/automation/script_language.h"
+#include "platform/automation/script_runner.h"
 #include "support/machine_fixture.h"
 #include "core/mouse.h"
 #include "support/json_reader.h"
@@ -652,14 +654,14 @@ TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
     EXPECT_EXIT(
         {
             FreshMachine();
-            TheMachine().Install(WithAutomation(CreateHeadlessBackend(options), options));
+            TheMachine().Install(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options));
             if (ReadKey() != "q") std::exit(3);
             ReadKey();
             std::exit(4);
         },
         ::testing::ExitedWithCode(0), "");
     options.script = folder.File("missing.txt");
-    EXPECT_EXIT(WithAutomation(CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
+    EXPECT_EXIT(WithAutomation(TheMachine(), CreateHeadlessBackend(options), options), ::testing::ExitedWithCode(2), "missing.txt");
 }
 
 TEST(HeadlessMachine, NoVgaAndNoMouseSwitches) {
@@ -718,6 +720,107 @@ TEST(HeadlessDeathTest, TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte) {
         ASSERT_FALSE(a.empty()) << shot;
         EXPECT_EQ(a, b) << shot;
         EXPECT_NE(a, c) << shot << ": another seed should draw something else";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The delivery rule at its boundaries ------------------------------------------------
+
+// The game's loops as the rule sees them: one read of each kind it makes per pass.
+enum class Loop { MouseOnly, KeyboardOnly, ClockOnly };
+
+std::string lastKey;
+
+void OnePass(Loop loop) {
+    switch (loop) {
+        case Loop::MouseOnly: ReadMouse(); break;
+        case Loop::KeyboardOnly: lastKey = ReadKey(); break;
+        case Loop::ClockOnly: SecondsSinceMidnight(); break;
+    }
+}
+
+struct Boundary {
+    const char* name;
+    std::string script;
+    std::function<void()> before;   // what the game did before the loop
+    Loop loop;
+    int count;                      // the number the README names
+    int arrivesAt;                  // the loop's pass that first finds the input behind
+    std::function<bool()> through;  // whether it has come
+};
+
+// Each number of the rule pins the pass at which the input behind comes:
+// one pass earlier it has not, so a count moved by one either way fails.
+// Where the first pass is the one that delivers the untaken input, the
+// count's reads follow it.
+TEST_F(ScriptTest, TheDeliveryRuleAtItsBoundaries) {
+    const auto pointerAt77 = [] { return TheMouse().X() == 77; };
+    const auto keyQRead = [] { return lastKey == "q"; };
+    const std::vector<Boundary> cases = {
+        {"a key the loop does not take, then a mouse input", "key a\nmouse 77 0\n", [] {}, Loop::MouseOnly,
+         8, 9, pointerAt77},
+        {"a mouse input the loop does not take, then a key", "mouse 20 0\nkey q\n", [] {}, Loop::KeyboardOnly,
+         8, 9, keyQRead},
+        {"a key taken, then a loop that reads only the mouse", "key a\nmouse 77 0\n",
+         [] { EXPECT_EQ(ReadKey(), "a"); }, Loop::MouseOnly, 3, 3, pointerAt77},
+        {"an input given a time, in a loop that reads the other device", "at 36000.5 mouse 77 0\n",
+         [] { MachineWaitUntil(1); }, Loop::KeyboardOnly, 8, 8, pointerAt77},
+        // The read that took the key is the first of the quiet ones.
+        {"a wait over a loop that only polls", "key a\nwait 100\nkey q\n", [] { EXPECT_EQ(ReadKey(), "a"); },
+         Loop::MouseOnly, 50, 49, [] { return TheMachine().Now() > 90; }},
+        {"a clock held for an input the loop never reads", "at 36000.5 key q\n", [] { MachineWaitUntil(0.4995); },
+         Loop::ClockOnly, 256, 257, [] { return TheMachine().Now() > 0.5; }},
+    };
+    for (const Boundary& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshMachine();
+        HeadlessSetScript(c.script);
+        lastKey.clear();
+        c.before();
+        for (int pass = 1; pass <= c.arrivesAt; ++pass) {
+            ASSERT_FALSE(c.through()) << "through before pass " << pass << " (the count is " << c.count << ")";
+            OnePass(c.loop);
+        }
+        EXPECT_TRUE(c.through()) << "not through after " << c.arrivesAt << " passes (the count is " << c.count << ")";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A program's sound log holds only what a `sound` command may still report:
+// a long run without one stays small. (Tests keep every sound to look at.)
+TEST_F(ScriptTest, AProgramKeepsOnlySoundsASoundCommandMayStillReport) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"no sound command", "key a\nwait 1000\n", 0},
+        {"one still to come", "key a\nwait 1000\nsound -\n", 300},
+        {"the last one already run", "sound -\nkey a\nwait 1000\n", 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteText("script.txt", c.script);
+        Options options;
+        options.headless = true;
+        options.script = folder.File("script.txt");
+        FreshMachine();
+        std::unique_ptr<Backend> backend = WithAutomation(TheMachine(), CreateHeadlessBackend(options), options);
+        const Automation& automation = static_cast<const Automation&>(*backend);
+        TheMachine().Install(std::move(backend));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ReadKey(), "a");
+        for (int i = 0; i < 300; ++i) PlayTone(440 + i, 0.1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(automation.Sounds().Unreported().size(), c.kept);
     }
 }
 

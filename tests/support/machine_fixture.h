@@ -13,7 +13,7 @@
 
 #include "core/game_state.h"
 #include "flow/game_actions.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "platform/pc/pc_machine.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "platform/headless/headless.h"
+#include "support/test_backend.h"
 #include "support/machine_fixture.h"
 #include "platform/machine.h"
 #include "text/text.h"

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
-#include "platform/automation/automation.h"
 #include "platform/pc/audio_out.h"
 #include "platform/pc/devices.h"
 
@@ -64,6 +62,7 @@ public:
     void HoldTextScreen() override {}
 
     [[noreturn]] void Exit(int status) override {
+        if (listener_ != nullptr) listener_->Ending(status);
         sound_->audioOut.Close();
         std::fflush(stdout);
         std::cout.flush();
@@ -77,30 +76,13 @@ private:
     std::shared_ptr<SoundRecord> sound_;
 };
 
-Automation& Installed() {
-    auto* automation = dynamic_cast<Automation*>(&TheBackend());
-    if (!automation || !dynamic_cast<HeadlessBackend*>(&automation->Inner())) {
-        std::fputs("drmvl: the installed backend is not the headless machine\n", stderr);
-        std::abort();
-    }
-    return *automation;
-}
-
 }  // namespace
 
 std::unique_ptr<Backend> CreateHeadlessBackend(const Options& options) {
     return std::make_unique<HeadlessBackend>(options);
 }
 
-std::unique_ptr<Backend> CreateTestHeadlessBackend(const Options& options) {
-    return WithAutomation(CreateHeadlessBackend(options), options, AutomatedRun::Test);
-}
-
-void HeadlessSetScript(const std::string& text) {
-    Installed().SetScript(std::make_unique<std::istringstream>(text));
-}
-
-const std::vector<SoundEvent>& HeadlessSoundEvents() { return Installed().Sounds().Unreported(); }
-std::int64_t HeadlessSampleCount() {
-    return dynamic_cast<HeadlessBackend&>(Installed().Inner()).Samples();
+std::int64_t HeadlessSampleCount(const Backend& backend) {
+    const auto* headless = dynamic_cast<const HeadlessBackend*>(&backend);
+    return headless != nullptr ? headless->Samples() : 0;
 }

@@ -1,17 +1,18 @@
 #include "platform/pc/keyboard.h"
 
-bool Keyboard::PushChar(char c) {
+bool Keyboard::Push(std::string key) {
+    if (tap_ != nullptr && !tap_->Key(key)) return false;
     if (static_cast<int>(keys_.size()) >= Capacity) return false;
-    keys_.push_back(std::string(1, c));
+    keys_.push_back(std::move(key));
     return true;
 }
 
+bool Keyboard::PushChar(char c) { return Push(std::string(1, c)); }
+
 bool Keyboard::PushScan(int scanCode) {
-    if (static_cast<int>(keys_.size()) >= Capacity) return false;
     std::string key(1, '\0');
     key += static_cast<char>(scanCode);
-    keys_.push_back(key);
-    return true;
+    return Push(std::move(key));
 }
 
 std::string Keyboard::Take() {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/pc/host_input.h"
+
 class Keyboard {
 public:
     static constexpr int Capacity = 15;
@@ -15,9 +17,14 @@ public:
     bool Empty() const { return keys_.empty(); }
     const std::string& Front() const { return keys_.front(); }  // the key Take returns next; not empty
     void Clear() { keys_.clear(); }
+    // Every pushed key passes the tap first; none when null.
+    void SetTap(HostInputTap* tap) { tap_ = tap; }
+    HostInputTap* Tap() const { return tap_; }
 
 private:
+    bool Push(std::string key);
     std::deque<std::string> keys_;
+    HostInputTap* tap_ = nullptr;
 };
 
 // Scan codes of the extended keys the game reads.

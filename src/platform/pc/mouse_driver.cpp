@@ -139,6 +139,7 @@ void MouseDriver::MoveByMickeys(double dx, double dy) {
     // Motion that is no number is no motion; a step past the screen drops
     // what it could not go, so the carry stays small.
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (tap_ != nullptr && !tap_->Motion(dx, dy)) return;
     carryX_ += dx * 8;
     carryY_ += dy * 8;
     const int stepX = WholePixels(carryX_, sensX_);
@@ -154,8 +155,22 @@ void MouseDriver::MoveByMickeys(double dx, double dy) {
     Changed();
 }
 
-void MouseDriver::SetButtons(int bits) { buttons_ = bits & 7; }
-void MouseDriver::SetScriptButtons(int bits) { scriptButtons_ = bits & 7; }
+void MouseDriver::SetButtons(int bits) {
+    bits &= 7;
+    if (bits != buttons_ && tap_ != nullptr && !tap_->HostButtons(bits)) return;
+    buttons_ = bits;
+}
+
+void MouseDriver::SetScriptButtons(int bits) {
+    bits &= 7;
+    if (bits != scriptButtons_ && tap_ != nullptr && !tap_->ScriptButtons(bits)) return;
+    scriptButtons_ = bits;
+}
+
+void MouseDriver::PlaceByHost(int x, int y) {
+    if (tap_ != nullptr && !tap_->Place(x, y)) return;
+    SetPosition(x, y);
+}
 
 bool MouseDriver::InHideRegion() const {
     if (!regionActive_) return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/pc/damage_region.h"
+#include "platform/pc/host_input.h"
 
 struct PointerShape {
     int hotX = 0, hotY = 0;
@@ -40,11 +41,15 @@ public:
     void SetSensitivity(int horizontal, int vertical);  // function 15: mickeys per 8 pixels
     void HideInRegion(int x1, int y1, int x2, int y2);  // function 16, until the next Show
 
-    // Host input.
+    // Host input, each passing the tap first (none when null).
     void MoveByMickeys(double dx, double dy);  // relative motion; fractions carried over
     void SetButtons(int bits);        // the host's buttons
     void SetScriptButtons(int bits);  // those a script holds down, added to the host's
+    void PlaceByHost(int x, int y);   // a script's absolute position, as function 4 sets it
     int HostButtons() const { return buttons_; }
+    int ScriptButtons() const { return scriptButtons_; }
+    void SetTap(HostInputTap* tap) { tap_ = tap; }
+    HostInputTap* Tap() const { return tap_; }
 
     // For the presenter: whether the pointer is drawn now, and its shape.
     bool Visible() const;
@@ -85,4 +90,5 @@ private:
     PointerShape shape_;
     std::uint64_t revision_ = 0;
     Look shown_;  // the look of the last revision
+    HostInputTap* tap_ = nullptr;
 };

@@ -30,8 +30,16 @@ constexpr OptionEntry Table[] = {
      }},
     {"--script", "FILE", "read input commands from FILE ('-' reads standard input)",
      [](Options& o, const OptionValue& v) { o.script = v.text; }},
-    {"--record", "FILE", "write the run to FILE as a script that plays it again",
+    {"--record", "FILE", "record the run to FILE: what the machine was handed at each read",
      [](Options& o, const OptionValue& v) { o.record = v.text; }},
+    {"--verify", "FILE",
+     "replay the recording FILE headless, writing nothing, and say whether it is identical (status 0) or "
+     "where it parted (status 3)",
+     [](Options& o, const OptionValue& v) {
+         o.script = v.text;
+         o.headless = true;
+         o.verify = true;
+     }},
     {"--data", "DIR",
      "the folder of the data files DRMVL.IMG, .SH1, .SH2 and .FNT (default: the current directory when it "
      "holds any of them, else data/ beside the program, else @INSTALLED_DATA@ from the program's folder, "
@@ -247,3 +255,10 @@ const Options& TheOptions() { return current; }
 void SetOptions(const Options& options) { current = options; }
 bool SeedGiven() { return current.seedGiven; }
 double GivenSeed() { return current.seed; }
+
+void GiveSeed(double seed) {
+    current.seedGiven = true;
+    current.seed = seed;
+}
+
+void SetGameWords(const std::vector<std::string>& words) { current.gameWords = words; }

@@ -14,7 +14,8 @@ struct Options {
     bool seedGiven = false;
     double seed = 0;      // --seed, or a script's seed line
     std::string script;   // input script; "-" is standard input, "" none
-    std::string record;   // where the run is recorded as a script; "" not at all
+    std::string record;   // where the run is recorded; "" not at all
+    bool verify = false;  // --verify: the script is a recording, replayed headless to compare
     std::string dataDir;  // "" lets the data folder be found
     std::string scoresFile;  // "" lets the high-score file's place be chosen
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
@@ -78,3 +79,7 @@ void SetOptions(const Options& options);
 
 bool SeedGiven();
 double GivenSeed();
+// A script's or a recording's seed, and a recording's words of the game, in
+// place of the command line's.
+void GiveSeed(double seed);
+void SetGameWords(const std::vector<std::string>& words);

@@ -64,6 +64,7 @@ public:
     // soon after the queue ran out continue the queue instead of starting
     // late: tones of a row join and the overshoot never adds up.
     void SetJoinTolerance(double seconds) { joinTolerance_ = seconds; }
+    double JoinTolerance() const { return joinTolerance_; }
 
     void PlayTone(double frequency, double ticks);
     void Beep();

@@ -137,7 +137,14 @@ public:
         }
     }
 
+    // Shown in the title bar until the program ends.
+    void Notice(const std::string& text) override {
+        notice_ = text;
+        titleStale_ = true;
+    }
+
     [[noreturn]] void Exit(int status) override {
+        if (listener_ != nullptr) listener_->Ending(status);
         std::fflush(stdout);
         SaveSettings();
         audio_.Close();
@@ -218,6 +225,7 @@ private:
         std::string title = "DRUMVALLOR";
         if (says == TitleSays::Saved) title += " - saved " + savedName_;
         if (says == TitleSays::Released) title += " - click to capture the mouse";
+        if (!notice_.empty()) title += " - " + notice_;
         presenter_.SetTitle(title);
     }
 
@@ -372,6 +380,7 @@ private:
     enum class TitleSays { Name, Saved, Released };
     TitleSays titleSays_ = TitleSays::Name;
     bool titleStale_ = true;
+    std::string notice_;  // from the layer above, for the rest of the run
     int swallowButtons_ = 0;
     ScreenRevisions seen_;
 };

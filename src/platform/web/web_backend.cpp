@@ -22,8 +22,6 @@
 #include "platform/machine.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/screen_revisions.h"
-#include "platform/automation/automation.h"
-#include "platform/automation/platform_state.h"
 #include "platform/pc/text_screen.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_presenter.h"
@@ -136,6 +134,7 @@ public:
     }
 
     [[noreturn]] void Exit(int status) override {
+        if (listener_ != nullptr) listener_->Ending(status);
         std::fflush(stdout);
         std::fflush(stderr);
         presenter_.Present();
@@ -156,10 +155,9 @@ public:
         Wake();
     }
 
-    bool ScriptRunning() {
-        auto* automation = dynamic_cast<Automation*>(&TheBackend());
-        return !pendingScript_.empty() || (automation && automation->ScriptRunning());
-    }
+    bool ScriptRunning() { return !pendingScript_.empty() || (listener_ != nullptr && listener_->ScriptRunning()); }
+
+    std::string StateLine() { return listener_ != nullptr ? listener_->StateLine() : ""; }
 
     void AudioReady(int sampleRate) {
         // The page's timers overshoot by a few milliseconds: a tone called
@@ -325,23 +323,10 @@ private:
         return any;
     }
 
+    // The address's script still running, the page's lines wait for it.
     void TakeScript() {
-        if (pendingScript_.empty()) return;
-        auto* automation = dynamic_cast<Automation*>(&TheBackend());
-        if (!automation) return;
-        // Only the page replaces the script once it has started one.
-        if (automation->ScriptRunning() && pageScript_ != nullptr) {
-            pageScript_->clear();
-            *pageScript_ << pendingScript_;
-        } else if (!automation->ScriptRunning()) {
-            auto source = std::make_unique<std::stringstream>();
-            *source << pendingScript_;
-            pageScript_ = source.get();
-            automation->SetScript(std::move(source));
-        } else {
-            return;  // the address's script still runs: these lines follow it
-        }
-        pendingScript_.clear();
+        if (pendingScript_.empty() || listener_ == nullptr) return;
+        if (listener_->AddScript(pendingScript_)) pendingScript_.clear();
     }
 
     // Whether the game drew, recoloured or moved the pointer since the last poll.
@@ -399,7 +384,6 @@ private:
     double lockLostAt_ = -1, escapeSeenAt_ = -10, escapeMadeAt_ = -10, blurredAt_ = -10;
     std::uint64_t events_ = 0, seenEvents_ = 0;
     std::string pendingScript_;                 // lines from the page not yet taken
-    std::stringstream* pageScript_ = nullptr;   // the source of the script the page started
     ScreenRevisions seen_;
 };
 
@@ -415,9 +399,7 @@ extern "C" {
 // read it now (whole ticks since midnight).
 EMSCRIPTEN_KEEPALIVE const char* drmvl_state() {
     static std::string text;
-    const double seconds = TheBackend().StartSecondsSinceMidnight() + TheBackend().Now();
-    const double ticks = std::floor(std::fmod(seconds, 86400.0) * TicksPerSecond) / TicksPerSecond;
-    text = WithPlatformFields(WriteState(), ticks, TheMouse());
+    text = self ? self->StateLine() : "";
     return text.c_str();
 }
 

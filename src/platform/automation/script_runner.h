@@ -1,5 +1,5 @@
-// The input script: one command a line, carried out as the game reads its
-// input, so that each input is seen before the next arrives.
+// Running a script: its commands carried out as the game reads its input,
+// so that each input is seen before the next arrives.
 #pragma once
 
 #include <cstdint>
@@ -9,47 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/automation/script_language.h"
 #include "platform/backend.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse_driver.h"
 
-struct ScriptCommand {
-    enum Kind { Key, Mouse, Move, Press, Release, Wait, Screenshot, State, Sound, Frames, Sync, Quit, Seed, Clock };
-    Kind kind = Key;
-    int line = 0;
-    bool extended = false;  // Key: a scan code rather than a character
-    int code = 0;           // Key: character or scan code
-    int x = 0, y = 0;       // Mouse
-    bool setsButtons = false;  // Mouse: the third word gave the buttons held from now on
-    double dx = 0, dy = 0;  // Move, in mickeys
-    int button = 0;         // Press, Release: bits 1 left, 2 right, 4 middle; Mouse with setsButtons
-    double seconds = 0;     // Wait; Seed: the seed; Clock: seconds since midnight at the start; Sync: the moment
-    std::string path;       // Screenshot, State, Sound ("-" is standard output), Frames ("" off); Clock: the date
-    bool withPointer = false;  // Screenshot: the pointer drawn in
-    bool timed = false;        // Sound: start times and rests
-    bool hasAt = false;        // "at T": held until the script clock reaches `at`
-    double at = 0;
-
-    bool IsInput() const { return kind <= Wait; }
-    bool IsHeader() const { return kind == Seed || kind == Clock; }
-    bool IsMouseInput() const { return kind == Mouse || kind == Move || kind == Press || kind == Release; }
+// What a script works: the keyboard it types into, the mouse driver it moves
+// and presses, and the count of the game's reads of the mouse state.
+struct ScriptDevices {
+    Keyboard& keyboard;
+    MouseDriver& mouse;
+    const std::uint64_t& mouseReads;
 };
-
-// The largest motion one `move` may carry, in mickeys either way (what the
-// driver's 16-bit counters hold), and the longest `wait`, a day.
-constexpr double LargestMove = 32767;
-constexpr double LongestWait = 86400;
-
-// Parses one line into its commands (none for a blank or # line; type gives
-// one Key a character, click a Press and a Release). False when the line
-// cannot be understood.
-bool ParseScriptLine(const std::string& text, int lineNumber, std::deque<ScriptCommand>& out);
-
-// Key names of the key command: the character or scan code for a name
-// (case ignored), false when it is none; and the other way, the word a
-// recording writes after "key" for a key as the keyboard buffer holds it.
-bool KeyByName(const std::string& name, bool& extended, int& code);
-std::string KeyWord(const std::string& key);
-// "none", or the held buttons joined by "+" ("left+right").
-std::string ButtonsWord(int bits);
 
 // Reads after which an input the game cannot take where it stands (a key in
 // a loop that reads only the mouse, a mouse input in one that reads only the
@@ -64,16 +35,17 @@ public:
         // When set, the end of the script calls this instead of exit(0) and
         // the runner falls quiet (in a window the player takes over).
         std::function<void()> ended;
-        // The buttons the script holds down, and those it has just let go
-        // (a release lets go of a button however it came to be down).
-        std::function<void(int held, int released)> scriptButtons;
+        // After each mouse input: the buttons the script holds down, and
+        // those it has just let go (a release lets go of a button however it
+        // came to be down).
+        std::function<void(int held, int released)> mouseInput;
         // sync: the clock, brought forward to this machine time, for the read under way.
         std::function<void(double)> sync;
     };
 
     // Reads the header lines (seed, clock) at once, so that they are known
     // before the game seeds its generator.
-    ScriptRunner(std::unique_ptr<std::istream> source, Hooks hooks);
+    ScriptRunner(std::unique_ptr<std::istream> source, ScriptDevices devices, Hooks hooks);
 
     bool HasSeed() const { return hasSeed_; }
     double Seed() const { return seed_; }
@@ -96,8 +68,8 @@ public:
     // is carried out: its `at` time, or the moment of a sync; else negative.
     // Replayed, the game then reads its clock in the same ticks as recorded.
     double NextMoment();
-    // The program is about to end on its text screen: carry out the output
-    // commands up to the next input (which would close it).
+    // The program is about to end, on its text screen or at once: carry out
+    // the output commands up to the next input (which would close it).
     void OnTextScreenHeld(double now);
 
     int LinesRead() const { return lineNumber_; }
@@ -122,6 +94,7 @@ private:
     void End();
 
     std::unique_ptr<std::istream> source_;
+    ScriptDevices devices_;
     Hooks hooks_;
     std::deque<ScriptCommand> pending_;
     int lineNumber_ = 0;
