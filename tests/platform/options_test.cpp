@@ -57,6 +57,12 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_TRUE(o.noMouse);
     EXPECT_EQ(o.screenshots, "/tmp/shots");
     EXPECT_EQ(o.record, "run.rec");
+    // A recording to verify is a script played headless.
+    const Options verify = Parse({"--verify", "game.rec"});
+    EXPECT_TRUE(verify.verify);
+    EXPECT_TRUE(verify.headless);
+    EXPECT_EQ(verify.script, "game.rec");
+    EXPECT_FALSE(o.verify);
 
     SetOptions(o);
     EXPECT_TRUE(SeedGiven());
