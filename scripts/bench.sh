@@ -3,11 +3,16 @@
 #   present_recolour_us, present_pointer_move_us
 #                      presenting a palette change (every pixel) and a pointer
 #                      move (two small rectangles) at scale 2, SDL's dummy video
+#                      (_4k, _4k_integer: a 3840 x 2160 window)
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
 # and, from one run of the window build under a virtual X server with Mesa's
 # software renderer (scripts/window_bench.py):
 #   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
-#   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib
+#   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib,
+#   colour_drag_cpu_percent (the colour editor's slider dragged, scale 2)
+# and the same moments of a bare SDL2 program of the bench's own
+# (bench/floor, floor_*) with each one's ratio to it (*_to_floor); then a
+# fullscreen window on a 3840 x 2160 virtual screen (fullscreen_*).
 #   speaker_*, audio_* the speaker's synthesis and audio device (see bench/drmvl_bench.cpp)
 #   web_*              the page: download (gzip), load to the title screen, idle CPU (tests/web/bench.js)
 # Usage: scripts/bench.sh [build dir]   (default: build)
@@ -16,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j4 --target drmvl_bench drmvl data >/dev/null
+cmake --build "$build" -j4 --target drmvl_bench drmvl_floor drmvl data >/dev/null
 binary="$build/drmvl"
 data="$build/data"
 
@@ -56,7 +61,11 @@ awk -v ns="$total" -v n="$runs" 'BEGIN { printf "headless_start_ms %.1f\n", ns /
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
     LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 \
         xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
-        python3 "$root/scripts/window_bench.py" "$binary" "$data" "$root/scripts/screens/screens.txt"
+        python3 "$root/scripts/window_bench.py" "$binary" "$data" "$root/scripts/screens/screens.txt" \
+        "$build/drmvl_floor"
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 \
+        xvfb-run -a -s "-screen 0 3840x2160x24 -noreset" \
+        python3 "$root/scripts/window_bench.py" --fullscreen "$binary" "$data" "$build/drmvl_floor"
 else
     echo "window figures unavailable (need xvfb-run and xdotool)"
 fi

@@ -14,6 +14,19 @@ with xdotool at 100 relative motions a second, then leaves the game waiting.
 Prints one "name value" line per figure, details in brackets. The start is
 timed to the game's window being mapped, watched on the X server from
 before the game starts (and to the first drawing in it, through DAMAGE).
+
+Then, in the same run, the colour editor: a second game opens it and the
+player drags the red slider's knob (each step a new colour, so every pixel
+again); and beside each moment the floor, a bare SDL2 program of the
+bench's own (FLOOR_BINARY) doing the least a window must for it, with the
+ratio of the two:
+
+    window_bench.py BINARY DATA_DIR PLACEMENT_SCRIPT FLOOR_BINARY
+    window_bench.py --fullscreen BINARY DATA_DIR FLOOR_BINARY
+
+The second form measures the pointer, the colour editor's drag and the peak
+memory of a fullscreen window (on the virtual screen it runs on, 4K in
+scripts/bench.sh), against the floor program fullscreen.
 """
 
 import ctypes
@@ -70,6 +83,7 @@ class CpuMeter:
         seconds = (until or now) - self.start[0]
         print(f"{name} {percent(stat, now - self.start[0]):.1f}  (over {seconds:.2f} s; "
               f"schedstat {percent(precise, now - self.start[0]):.2f} %{extra})", flush=True)
+        return percent(precise, now - self.start[0])
 
 
 def status_kib(pid, key):
@@ -193,8 +207,126 @@ def percent(cpu, seconds):
     return 100.0 * cpu / seconds if seconds > 0 else 0.0
 
 
+# The colour editor from the title screen: the main menu, its "Edit Colors"
+# item, and the pointer on the red slider's knob (red 0 in colour 0).
+EDITOR_SCRIPT = """key Esc
+wait 0.3
+mouse 520 197
+click left
+wait 0.5
+mouse 255 121
+wait 0.3
+state editor.json
+"""
+
+
+def xdotool_motions(motions, button=False, step=4):
+    """The player's hand: relative motions 100 a second, back and forth
+    (across only when dragging, so the knob stays in its row)."""
+    # The press is seen before any motion, which then drags.
+    steps = ["mousedown", "1", "sleep", "0.2"] if button else []
+    for i in range(motions):
+        d = step if i % 2 == 0 else -step
+        steps += ["mousemove_relative", "--", str(d), "0" if button else str(d), "sleep", "0.01"]
+    if button:
+        steps += ["mouseup", "1"]
+    return steps
+
+
+def measure_motions(pid, name, motions=500, button=False, step=4):
+    """The CPU share while the player moves the mouse; returns it."""
+    meter = CpuMeter(pid)
+    subprocess.run(["xdotool"] + xdotool_motions(motions, button, step), timeout=60)
+    rate = motions / (time.monotonic() - meter.start[0])
+    return meter.report(name, extra=f", {rate:.0f} motions a second")
+
+
+def find_window(name, proc, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise SystemExit(f"window_bench: {name} ended early (status {proc.returncode})")
+        found = subprocess.run(["xdotool", "search", "--name", name], capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    raise SystemExit(f"window_bench: no window named {name}")
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def floor_costs(floor, fullscreen, moments):
+    """The floor program's share for each (mode, button) in `moments`, and its
+    peak memory: {mode: percent}, MiB."""
+    costs, peak = {}, 0.0
+    for mode, button in moments:
+        args = [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
+        proc = subprocess.Popen(args, stderr=subprocess.DEVNULL)
+        try:
+            window = find_window("drmvl floor", proc)
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+            time.sleep(1.0)
+            costs[mode] = measure_motions(proc.pid, f"floor_{mode}_cpu_percent", button=button)
+            peak = max(peak, status_kib(proc.pid, "VmHWM") / 1024)
+        finally:
+            stop(proc)
+    return costs, peak
+
+
+def ratio(name, value, floor):
+    print(f"{name}_to_floor {value / floor if floor > 0 else float('nan'):.2f}", flush=True)
+
+
+def editor_drag(binary, data, fullscreen, prefix):
+    """A game in the colour editor: the pointer moving, then the knob dragged.
+    Returns (pointer percent, drag percent, peak MiB)."""
+    with open("editor.txt", "w") as script:
+        script.write(EDITOR_SCRIPT)
+    if os.path.exists("editor.json"):
+        os.remove("editor.json")
+    args = [binary, "--data", data, "--seed", "1", "--script", "editor.txt"] + (["--fullscreen"] if fullscreen else [])
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = find_window("DRUMVALLOR", proc)
+        wait_for_file("editor.json", 20, proc)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+        time.sleep(1.0)
+        # Steps of about four screen pixels, so that every one moves the knob.
+        drag = measure_motions(proc.pid, f"{prefix}colour_drag_cpu_percent", button=True,
+                               step=18 if fullscreen else 8)
+        time.sleep(0.5)
+        pointer = measure_motions(proc.pid, f"{prefix}pointer_moving_cpu_percent") if fullscreen else None
+        peak = status_kib(proc.pid, "VmHWM") / 1024
+        if proc.poll() is not None:
+            raise SystemExit("window_bench: the game ended in the colour editor")
+        return pointer, drag, peak
+    finally:
+        stop(proc)
+
+
+def fullscreen_main(binary, data, floor):
+    pointer, drag, peak = editor_drag(binary, data, True, "fullscreen_")
+    print(f"fullscreen_peak_memory_mib {peak:.0f}", flush=True)
+    costs, floor_peak = floor_costs(floor, True, [("pointer", False), ("redraw", True), ("idle", False)])
+    print(f"floor_fullscreen_peak_memory_mib {floor_peak:.0f}", flush=True)
+    ratio("fullscreen_pointer_moving", pointer, costs["pointer"])
+    ratio("fullscreen_colour_drag", drag, costs["redraw"])
+    ratio("fullscreen_peak_memory", peak, floor_peak)
+
+
 def main():
-    binary, data, placement = sys.argv[1:4]
+    if sys.argv[1] == "--fullscreen":
+        fullscreen_main(*sys.argv[2:5])
+        return
+    binary, data, placement, floor = sys.argv[1:5]
     seed, lines, shot = placement_lines(placement)
     timeline = 150  # states 20 ms apart: three seconds, longer than the computer's turn
     with open("bench.txt", "w") as script:
@@ -209,14 +341,13 @@ def main():
     proc = subprocess.Popen([binary, "--data", data, "--seed", str(seed), "--script", "bench.txt"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
     try:
-        run(proc, watch, started, timeline)
+        pointer, peak = run(proc, watch, started, timeline)
     finally:
-        if proc.poll() is None:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
+        stop(proc)
+    _, drag, _ = editor_drag(binary, data, False, "")
+    costs, floor_peak = floor_costs(floor, False, [("pointer", False), ("redraw", True)])
+    ratio("pointer_moving", pointer, costs["pointer"])
+    ratio("colour_drag", drag, costs["redraw"])
 
 
 def run(proc, watch, started, timeline):
@@ -263,15 +394,7 @@ def run(proc, watch, started, timeline):
         time.sleep(0.05)
     time.sleep(0.5)
 
-    motions = 500
-    steps = []
-    for i in range(motions):
-        d = 4 if i % 2 == 0 else -4
-        steps += ["mousemove_relative", "--", str(d), str(d), "sleep", "0.01"]
-    pointer = CpuMeter(pid)
-    subprocess.run(["xdotool"] + steps, timeout=60)
-    rate = motions / (time.monotonic() - pointer.start[0])
-    pointer.report("pointer_moving_cpu_percent", extra=f", {rate:.0f} motions a second")
+    pointer = measure_motions(pid, "pointer_moving_cpu_percent")
 
     time.sleep(1.0)
     waiting = CpuMeter(pid)
@@ -282,9 +405,11 @@ def run(proc, watch, started, timeline):
     others = sum(threads.values()) - sum(threads_before.values()) - main_thread
     waiting.report("waiting_cpu_percent", extra=f"; game thread {percent(main_thread, 10.0):.2f} %, "
                    f"other threads {percent(others, 10.0):.2f} %")
-    print(f"peak_memory_mib {status_kib(pid, 'VmHWM') / 1024:.0f}")
+    peak = status_kib(pid, 'VmHWM') / 1024
+    print(f"peak_memory_mib {peak:.0f}")
     if proc.poll() is not None:
         raise SystemExit("window_bench: the game ended during the run")
+    return pointer, peak
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ src/ROOM may include from its own room and from the rooms below it; the
 platform layer uses no game room. Inside it, the emulated PC includes no
 backend, and no backend folder (headless, sdl, web) includes the automation
 layer above them. SDL headers are for src/platform alone, wherever else in
-ROOT they are included.
+ROOT they are included, but for bench/floor/: the bare SDL program the
+window's benchmark figures are measured against, none of the game.
 """
 import pathlib
 import re
@@ -85,6 +86,8 @@ def check(root):
                               f"from {target}, which sits above it")
     for folder in ("tests", "tools", "bench"):
         for path in sources(root, folder):
+            if path.is_relative_to(root / "bench" / "floor"):
+                continue
             for number, header in includes(path):
                 if is_sdl(header):
                     faults.append(f"{path.relative_to(root)}:{number}: SDL ({header}) outside src/platform")

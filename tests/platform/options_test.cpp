@@ -128,6 +128,12 @@ TEST(Options, MouseSpeedPerAxisInPercent) {
     EXPECT_FALSE(Parse({}).volumeGiven);
 }
 
+TEST(Options, TheWindowsScaling) {
+    EXPECT_EQ(Parse({}).scaling, "");  // not given: the window's kept or default choice
+    EXPECT_EQ(Parse({"--scaling", "integer"}).scaling, "integer");
+    EXPECT_EQ(Parse({"--scaling", "integer", "--scaling", "fit"}).scaling, "fit");
+}
+
 TEST(Options, TheSpeakersFilterAndTheSoundFile) {
     EXPECT_TRUE(Parse({}).speakerFilter);
     EXPECT_EQ(Parse({}).audioOut, "");
@@ -144,6 +150,7 @@ TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {
         {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--volume", "101"}, {"--volume", "-1"},
         {"--scale", "0"}, {"--script"}, {"--data"}, {"--seed", "12abc"}, {"--"},
         {"--mouse-speed"}, {"--mouse-speed", "0"}, {"--mouse-speed", "50,"},
+        {"--scaling"}, {"--scaling", "Fit"}, {"--scaling", "2"},
     };
     for (const auto& args : bad)
         EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(2), "usage: drmvl") << args[0];

@@ -248,7 +248,7 @@ TEST(WindowLayout, WholeScalesCentredWithTheOverscanScaledAroundThePicture) {
         {400, 479, 480, 0, {0, 89, 400, 300}, {0, 84, 400, 310}},
     };
     for (const Case& c : cases) {
-        const WindowLayout layout = LayOut(c.width, c.height, 640, c.pictureHeight);
+        const WindowLayout layout = LayOut(c.width, c.height, 640, c.pictureHeight, Scaling::Integer);
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_EQ(layout.scale, c.scale) << name;
         EXPECT_EQ(layout.picture, c.picture) << name << ": " << Describe({layout.picture});
@@ -258,7 +258,7 @@ TEST(WindowLayout, WholeScalesCentredWithTheOverscanScaledAroundThePicture) {
 
 TEST(WindowLayout, TheSurroundCoversTheRestOfTheWindowOnceOverscanInsideBlackOutside) {
     for (const auto& size : std::vector<std::pair<int, int>>{{1600, 1200}, {1300, 970}, {1280, 960}, {500, 300}}) {
-        const WindowLayout layout = LayOut(size.first, size.second, 640, 480);
+        const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Integer);
         std::vector<int> cover(static_cast<std::size_t>(size.first * size.second), 0);
         std::vector<int> overscan(cover.size(), 0);
         const auto paint = [&](const PixelRect& r, bool isOverscan) {
@@ -295,7 +295,7 @@ TEST(WindowLayout, ConversionScalesEachScreenPixelToABlockOfWindowPixels) {
     };
     for (const Case& c : std::vector<Case>{{1600, 1200, {5, 7, 9, 4}}, {1920, 1440, {630, 470, 10, 10}},
                                            {500, 300, {0, 0, 640, 480}}, {700, 500, {100, 50, 3, 3}}}) {
-        const WindowLayout layout = LayOut(c.width, c.height, 640, 480);
+        const WindowLayout layout = LayOut(c.width, c.height, 640, 480, Scaling::Integer);
         std::vector<std::uint32_t> window(static_cast<std::size_t>(c.width * c.height), Untouched);
         ConvertToWindow(layout, picture.data(), c.source, colours, window.data(), c.width);
         const PixelRect target = ToWindow(layout, c.source);

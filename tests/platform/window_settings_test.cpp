@@ -47,6 +47,7 @@ WindowSettings Sample() {
     s.windowWidth = 1000;
     s.windowHeight = 800;
     s.fullscreen = true;
+    s.scaling = "integer";
     s.volume = 65;
     s.mouseSpeedX = 80;
     s.mouseSpeedY = 160;
@@ -89,9 +90,10 @@ TEST(WindowSettings, WrittenAndReadBackWithItsFolderMadeOnTheWay) {
 TEST(WindowSettings, ReadsWhatAPersonMightWriteByHand) {
     WindowSettings s;
     std::string problem;
-    ASSERT_TRUE(ParseWindowSettings("# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\nscreenshots shots\n", s,
-                                    problem))
+    ASSERT_TRUE(ParseWindowSettings(
+        "# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\nscaling fit\nscreenshots shots\n", s, problem))
         << problem;
+    EXPECT_EQ(s.scaling, "fit");
     EXPECT_EQ(s.volume, 0);
     EXPECT_EQ(s.scale, 8);
     EXPECT_TRUE(s.fullscreen);
@@ -104,7 +106,7 @@ TEST(WindowSettings, ReadsWhatAPersonMightWriteByHand) {
 TEST(WindowSettings, ADamagedFileIsIgnoredWholeWithOneWarning) {
     const std::vector<std::string> damaged = {
         "volume 101\n", "volume\n", "volume 40 50\n", "scale 0\n", "scale two\n", "fullscreen 1\n",
-        "window 1000\n", "window 100x800\n", "mouse-speed 0,5\n", "colours 1\n", "scale 2\nvolume -4\n",
+        "window 1000\n", "window 100x800\n", "mouse-speed 0,5\n", "scaling sharp\n", "colours 1\n", "scale 2\nvolume -4\n",
         std::string("scale 2\n\0\x01\x02", 11), "scale 99999999999\n",
     };
     const ScratchConfigHome home;
@@ -305,6 +307,10 @@ TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {
     EXPECT_EQ(run.mouseSpeedY, 100);
     EXPECT_EQ(run.screenshots, "/tmp/now");
     EXPECT_TRUE(run.fullscreen);  // kept: not on the command line
+    EXPECT_EQ(run.scaling, "integer");
+    Options fit;
+    fit.scaling = "fit";
+    EXPECT_EQ(WithOptions(kept, fit).scaling, "fit");
 
     // A volume left at its default is not a volume given.
     Options untouched;

@@ -7,6 +7,7 @@ set -u
 
 binary=$(realpath "${1:?usage: smoke.sh <drmvl binary> <data dir>}")
 data=$(realpath "${2:?usage: smoke.sh <drmvl binary> <data dir>}")
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${DRMVL_SMOKE_INNER:-}" ]; then
     # -noreset: the server must not restart between the games this test starts.
@@ -226,7 +227,15 @@ done
 [ -n "$window" ] || fail "no window for the settings run"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key F11
-sleep 0.5
+# Fullscreen with no window manager (xvfb-run starts none): the framed
+# picture fills the screen's height, centred, black beyond.
+bounds=""
+for _ in $(seq 1 20); do
+    sleep 0.25
+    bounds=$(python3 "$here/picture_bounds.py") || fail "the screen could not be read"
+    [ "$bounds" = "7 0 1586 1199" ] && break
+done
+[ "$bounds" = "7 0 1586 1199" ] || fail "fullscreen shows the picture at $bounds, not 7 0 1586 1199"
 kill "$game" 2>/dev/null
 wait "$game" 2>/dev/null
 game=""

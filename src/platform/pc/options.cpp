@@ -58,6 +58,13 @@ constexpr OptionEntry Table[] = {
      "window pixels per screen pixel, 1 to 8, at most what the desktop has room for (default 2 when it "
      "has, else 1)",
      [](Options& o, const OptionValue& v) { o.scale = static_cast<int>(v.Number(1, 8)); }},
+    {"--scaling", "fit|integer",
+     "fill the window with the picture, sharp pixels with blended edges (default fit), or enlarge it by "
+     "whole steps only",
+     [](Options& o, const OptionValue& v) {
+         if (v.text != "fit" && v.text != "integer") v.Refuse();
+         o.scaling = v.text;
+     }},
     {"--fullscreen", "", "start in fullscreen",
      [](Options& o, const OptionValue&) { o.fullscreen = true; }},
     {"--volume", "N", "sound volume 0 to 100 (default 40)",
@@ -172,8 +179,8 @@ std::string UsageText() {
            "  F12             save a screenshot (drmvl-0001.png, ...; see --screenshots)\n"
            "  Ctrl+F10        release the pointer; a click in the window takes it back\n"
            "  closing the window ends the game at once\n"
-           "The window keeps its scale, size, fullscreen, volume and mouse speed, and a\n"
-           "'screenshots DIR' line names F12's folder, in drmvl/window.conf in the\n"
+           "The window keeps its scale, size, scaling, fullscreen, volume and mouse speed,\n"
+           "and a 'screenshots DIR' line names F12's folder, in drmvl/window.conf in the\n"
            "configuration folder ($XDG_CONFIG_HOME, else ~/.config); options given here\n"
            "win over it for this run.\n";
 }

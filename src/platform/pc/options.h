@@ -19,6 +19,7 @@ struct Options {
     std::string dataDir;  // "" lets the data folder be found
     std::string scoresFile;  // "" lets the high-score file's place be chosen
     int scale = 0;        // window pixels per screen pixel; 0: not given, the window picks
+    std::string scaling;  // --scaling: "fit" or "integer"; "" not given
     bool fullscreen = false;
     int volume = 40;      // 0..100
     bool volumeGiven = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 namespace {
@@ -32,8 +33,9 @@ double BesselI0(double x) {
 
 double Kernel(double x) {
     if (std::abs(x) >= Reach) return 0;
+    static const double windowScale = BesselI0(KaiserBeta);
     const double r = x / Reach;
-    const double window = BesselI0(KaiserBeta * std::sqrt(1 - r * r)) / BesselI0(KaiserBeta);
+    const double window = BesselI0(KaiserBeta * std::sqrt(1 - r * r)) / windowScale;
     const double arg = 2 * Cutoff * x;
     const double sinc = arg == 0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
     return 2 * Cutoff * sinc * window;
@@ -77,9 +79,16 @@ struct ResidueTable {
     }
 };
 
+// Built on first use; a thread that needs it while another builds it waits.
 const ResidueTable& Residues() {
     static const ResidueTable table;
     return table;
+}
+
+// The build started ahead, off the caller's thread; its end is awaited at exit.
+std::future<void>& AheadOfUse() {
+    static std::future<void> building;
+    return building;
 }
 
 constexpr double HighPassHertz = 120.0;
@@ -89,7 +98,6 @@ constexpr double LowPassHertz = 4800.0;
 
 SpeakerSynth::SpeakerSynth(int sampleRate, bool speakerFilter)
     : rate_(sampleRate > 0 ? sampleRate : 44100), filter_(speakerFilter), ring_(RingSize, 0.0) {
-    Residues();
     // Butterworth sections by the bilinear transform with the corner prewarped.
     const double pi = std::numbers::pi;
     {
@@ -106,6 +114,11 @@ SpeakerSynth::SpeakerSynth(int sampleRate, bool speakerFilter)
     };
     biquad(HighPassHertz, 1.0, true);
     biquad(LowPassHertz, std::numbers::sqrt2 / 2, false);
+}
+
+void SpeakerSynth::PrepareTables() {
+    std::future<void>& building = AheadOfUse();
+    if (!building.valid()) building = std::async(std::launch::async, [] { Residues(); });
 }
 
 std::int64_t SpeakerSynth::QueueEnd() const {

@@ -19,6 +19,10 @@ public:
 
     SpeakerSynth(int sampleRate, bool speakerFilter);
 
+    // The band-limited steps' table is built at the first edge (some
+    // milliseconds); this builds it ahead on a thread of its own.
+    static void PrepareTables();
+
     // Appends a command where the last queued one ends. When the output has
     // already gone past that point it starts as soon as it can; the return
     // value is the silence this left before it (0 when it joined).

@@ -61,7 +61,8 @@ public:
         LoadSettings();
         int width = 0, height = 0;
         const int scale = ChooseSize(width, height);
-        if (!presenter_.Open(scale, settings_.fullscreen, width, height)) {
+        const Scaling scaling = settings_.scaling == "integer" ? Scaling::Integer : Scaling::Fit;
+        if (!presenter_.Open(scale, settings_.fullscreen, width, height, scaling)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
@@ -87,7 +88,16 @@ public:
     void Poll(PollKind kind) override {
         if (!open_) return;
         if (kind == PollKind::Clock) lastClockRead_ = Now();
-        bool changed = PumpEvents();
+        // One look at the host's events a pass over the devices: a pass starts
+        // at a read of the keyboard, or at a device read again (a loop that
+        // waits on the mouse alone), and the rest of it sees that look's events.
+        const unsigned device = 1u << static_cast<unsigned>(kind);
+        bool changed = false;
+        if (kind == PollKind::Keyboard || (readSinceLook_ & device) != 0 || readSinceLook_ == 0) {
+            changed = PumpEvents();
+            readSinceLook_ = 0;
+        }
+        readSinceLook_ |= device;
         changed |= ScreenMovedOn();
         UpdateTitle();
         presenter_.PresentIfDue(Now());
@@ -97,6 +107,7 @@ public:
         if (!changed && previousPollQuiet_) {
             SleepUntilSomethingIsDue();
             PumpEvents();
+            readSinceLook_ = device;
             presenter_.PresentIfDue(Now());
         }
         previousPollQuiet_ = !changed;
@@ -110,6 +121,7 @@ public:
             SleepFor(t - Now());
             return;
         }
+        readSinceLook_ = 0;  // the next read looks afresh
         for (double now = Now(); now < t; now = Now()) {
             PumpEvents();
             UpdateTitle();
@@ -370,6 +382,7 @@ private:
     HostMouse mouse_;
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
+    unsigned readSinceLook_ = 0;  // the devices read since the host's events were last taken in
     double lastClockRead_ = -1e9;
     std::string settingsPath_;
     WindowSettings kept_;      // as the file holds them, with the player's changes in the window

@@ -26,7 +26,7 @@ double MicrosecondsPerPresent(SdlPresenter& presenter, int frames, Change change
 
 }  // namespace
 
-PresentCosts MeasurePresentCosts(int frames) {
+PresentCosts MeasurePresentCosts(int frames, int width, int height, Scaling scaling) {
     PresentCosts costs;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return costs;
     {
@@ -35,7 +35,7 @@ PresentCosts MeasurePresentCosts(int frames) {
         Machine machine;
         machine.Install(CreateSdlBackend(options));
         SdlPresenter presenter;
-        if (presenter.Open(2, false)) {
+        if (presenter.Open(2, false, width, height, scaling)) {
             SetGraphicsMode();
             for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
             TheMouse().Show();

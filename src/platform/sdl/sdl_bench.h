@@ -2,12 +2,14 @@
 // here so that no SDL header is needed outside the platform.
 #pragma once
 
+#include "platform/sdl/window_layout.h"
+
 struct PresentCosts {
     double recolourMicroseconds = -1;  // a palette change: every pixel converted
     double pointerMicroseconds = -1;   // a pointer move: two small rectangles
 };
 
-// Opens a window at scale 2 (whatever video driver SDL picks; the dummy one
-// works) and presents `frames` frames of each kind. Negative figures when
-// no window opens.
-PresentCosts MeasurePresentCosts(int frames);
+// Opens a window of width x height (whatever video driver SDL picks; the
+// dummy one works) and presents `frames` frames of each kind. Negative
+// figures when no window opens.
+PresentCosts MeasurePresentCosts(int frames, int width, int height, Scaling scaling);

@@ -17,16 +17,12 @@ namespace {
 
 SDL_Rect ToSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
-bool SameLayout(const WindowLayout& a, const WindowLayout& b) {
-    return a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight && a.picture == b.picture &&
-           a.border == b.border && a.pictureHeight == b.pictureHeight;
-}
-
 }  // namespace
 
 SdlPresenter::~SdlPresenter() { Close(); }
 
-bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowHeight) {
+bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowHeight, Scaling scaling) {
+    scaling_ = scaling;
     // The window's own surface, pushed by the window system: without this
     // hint SDL would route it through a GPU renderer and load a GL driver.
     // Only where the window system has surfaces of its own; elsewhere (Wayland,
@@ -35,9 +31,8 @@ bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowH
     const std::string system = driver != nullptr ? driver : "";
     if (system == "x11" || system == "windows" || system == "offscreen")
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    fullscreen_ = fullscreen;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen_ = false;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (windowWidth <= 0 || windowHeight <= 0) {
         windowWidth = ScreenWidth * scale;
         windowHeight = ScreenHeight * scale;
@@ -48,6 +43,7 @@ bool SdlPresenter::Open(int scale, bool fullscreen, int windowWidth, int windowH
                                SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenHeight / 2);
+    if (fullscreen) ToggleFullscreen();
     if (SDL_GetWindowSurface(window_) == nullptr) {
         Close();
         return false;
@@ -88,10 +84,11 @@ bool SdlPresenter::PresentIfDue(double now) {
 bool SdlPresenter::Surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
-    const WindowLayout layout = LayOut(surface->w, surface->h, composer_.Width(), composer_.Height());
-    if (surface != surface_ || surfaceLost_ || !SameLayout(layout, layout_)) {
+    const WindowLayout layout = LayOut(surface->w, surface->h, composer_.Width(), composer_.Height(), scaling_);
+    if (surface != surface_ || surfaceLost_ || !(layout == layout_)) {
         surface_ = surface;
         layout_ = layout;
+        scaler_.SetLayout(layout_);
         surfaceLost_ = false;
         composer_.MarkAll();
         exposed_ = true;
@@ -131,7 +128,7 @@ void SdlPresenter::Present() {
     const int pitch = target->pitch / 4;
     pushed_.clear();
     for (const PixelRect& rect : composer_.Damage()) {
-        ConvertToWindow(layout_, composer_.Picture(), rect, colours, pixels, pitch);
+        scaler_.Convert(composer_.Picture(), rect, colours, pixels, pitch);
         const PixelRect shown = ToWindow(layout_, rect);
         if (!shown.Empty()) pushed_.push_back(ToSdl(shown));
     }
@@ -160,9 +157,23 @@ void SdlPresenter::Present() {
 
 void SdlPresenter::ToggleFullscreen() {
     if (window_ == nullptr) return;
-    if (!fullscreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        // Sized to the display first: with no window manager to honour the
+        // request the window would keep its size, and show a part of the picture.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the size it had, whoever (if anyone) manages the windows.
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     surfaceLost_ = true;
 }
 

@@ -1,6 +1,6 @@
 // The window and what it shows: the 640 x 480 frame (or the 80 x 25 text
-// screen) with the pointer over it, scaled by a whole factor in software
-// into the window's own surface. Only the rectangles that changed are
+// screen) with the pointer over it, scaled in software into the window's
+// own surface. Only the rectangles that changed are
 // converted and pushed, so no graphics driver is needed at all.
 #pragma once
 
@@ -19,7 +19,8 @@ public:
     ~SdlPresenter();
     // Needs the video subsystem. False when no window can be made.
     // `windowWidth` x `windowHeight` when both are positive, else the scale's size.
-    bool Open(int scale, bool fullscreen, int windowWidth = 0, int windowHeight = 0);
+    bool Open(int scale, bool fullscreen, int windowWidth = 0, int windowHeight = 0,
+              Scaling scaling = Scaling::Fit);
     void Close();
 
     // Something on the screen changed; presented at the next due moment.
@@ -57,6 +58,8 @@ private:
     SDL_Surface* surface_ = nullptr;  // owned by the window
     SDL_Surface* shadow_ = nullptr;   // 32-bit stand-in when the window's pixels are not
     WindowLayout layout_;
+    PictureScaler scaler_;
+    Scaling scaling_ = Scaling::Fit;
     ScreenComposer composer_;
     std::vector<SDL_Rect> pushed_;
     bool dirty_ = true;

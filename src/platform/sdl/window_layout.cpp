@@ -3,16 +3,73 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Pixels written at once for a flat run; longer runs are filled.
+constexpr int RunStore = 8;
+
+long long CeilDiv(long long a, long long b) { return (a + b - 1) / b; }
+
+// Whether two screen rows hold the same pixels in the columns [first, last].
+bool SameColumns(const std::uint8_t* a, const std::uint8_t* b, int first, int last) {
+    return std::memcmp(a + first, b + first, static_cast<std::size_t>(last - first + 1)) == 0;
+}
+
+// A run of one colour, RunStore pixels long whatever the run's length.
+inline void StoreRun(std::uint32_t* at, std::uint32_t colour) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), four);
+#else
+    std::uint64_t two = colour | static_cast<std::uint64_t>(colour) << 32;
+    for (int i = 0; i < RunStore; i += 2) std::memcpy(at + i, &two, sizeof two);
+#endif
+}
+
+// out = upper and lower mixed, `weight` of 256 parts being lower's.
+void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
+               std::size_t width) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i half = _mm_set1_epi16(128);
+    const auto mix = [&](__m128i a, __m128i b) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x + 2 <= width; x += 2) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, upper + x, sizeof a);
+        std::memcpy(&b, lower + x, sizeof b);
+        const std::uint64_t mixed = BlendPixelPairs(a, b, weight);
+        std::memcpy(out + x, &mixed, sizeof mixed);
+    }
+    if (x < width) out[x] = BlendPixels(upper[x], lower[x], weight);
+}
 
 // The first window pixel whose picture pixel is `source` or beyond, along one axis.
 int FirstWindowPixel(int source, int pictureSize, int windowSize) {
-    return static_cast<int>((static_cast<long long>(source) * windowSize + pictureSize - 1) / pictureSize);
+    return static_cast<int>(CeilDiv(static_cast<long long>(source) * windowSize, pictureSize));
 }
 
 }  // namespace
 
-WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
+WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, Scaling scaling) {
     WindowLayout layout;
     layout.windowWidth = std::max(windowWidth, 0);
     layout.windowHeight = std::max(windowHeight, 0);
@@ -24,6 +81,21 @@ WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pic
         width = pictureWidth * layout.scale;
         height = pictureHeight * layout.scale;
         overscan = OverscanPixels * layout.scale;
+        if (scaling == Scaling::Fit) {
+            // The framed picture's factor is `times / per`, set by the tighter side.
+            const long long framedWidth = pictureWidth + 2 * OverscanPixels;
+            const long long framedHeight = pictureHeight + 2 * OverscanPixels;
+            long long times = layout.windowWidth, per = framedWidth;
+            if (static_cast<long long>(layout.windowHeight) * framedWidth < times * framedHeight) {
+                times = layout.windowHeight;
+                per = framedHeight;
+            }
+            if (times > layout.scale * per) {
+                width = static_cast<int>(pictureWidth * times / per);
+                height = static_cast<int>(pictureHeight * times / per);
+                overscan = static_cast<int>(OverscanPixels * times / per);
+            }
+        }
     } else {
         layout.scale = 0;
         // Shrunk: the larger of the two squeezes that keep the shape and fit.
@@ -47,10 +119,21 @@ WindowLayout LayOut(int windowWidth, int windowHeight, int pictureWidth, int pic
 PixelRect ToWindow(const WindowLayout& layout, const PixelRect& source) {
     const PixelRect clipped = Intersection(source, PixelRect{0, 0, layout.pictureWidth, layout.pictureHeight});
     if (clipped.Empty() || layout.picture.Empty()) return PixelRect{};
-    const int left = FirstWindowPixel(clipped.x, layout.pictureWidth, layout.picture.w);
-    const int right = FirstWindowPixel(clipped.Right(), layout.pictureWidth, layout.picture.w);
-    const int top = FirstWindowPixel(clipped.y, layout.pictureHeight, layout.picture.h);
-    const int bottom = FirstWindowPixel(clipped.Bottom(), layout.pictureHeight, layout.picture.h);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (layout.Enlarged()) {
+        // Every window pixel that any part of the rectangle falls in.
+        const long long w = layout.picture.w, h = layout.picture.h;
+        left = static_cast<int>(clipped.x * w / layout.pictureWidth);
+        right = static_cast<int>(CeilDiv(clipped.Right() * w, layout.pictureWidth));
+        top = static_cast<int>(clipped.y * h / layout.pictureHeight);
+        bottom = static_cast<int>(CeilDiv(clipped.Bottom() * h, layout.pictureHeight));
+    } else {
+        // Every window pixel whose sample lies in the rectangle.
+        left = FirstWindowPixel(clipped.x, layout.pictureWidth, layout.picture.w);
+        right = FirstWindowPixel(clipped.Right(), layout.pictureWidth, layout.picture.w);
+        top = FirstWindowPixel(clipped.y, layout.pictureHeight, layout.picture.h);
+        bottom = FirstWindowPixel(clipped.Bottom(), layout.pictureHeight, layout.picture.h);
+    }
     return PixelRect{layout.picture.x + left, layout.picture.y + top, right - left, bottom - top};
 }
 
@@ -75,29 +158,196 @@ std::vector<SurroundPart> Surround(const WindowLayout& layout) {
     return parts;
 }
 
-void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,
-                     const std::array<std::uint32_t, 16>& colours, std::uint32_t* window, int windowPitchPixels) {
-    const PixelRect target = ToWindow(layout, source);
+void PictureScaler::Axis::Build(int windowSize, int pictureSize, bool enlarged) {
+    const auto n = static_cast<std::size_t>(std::max(windowSize, 0));
+    source.assign(n, 0);
+    weight.assign(n, 0);
+    flatRun.assign(n, 0);
+    for (std::size_t x = 0; x < n; ++x) {
+        // Window pixel x spans [x, x + 1) * pictureSize; screen pixel s spans [s, s + 1) * windowSize.
+        const long long from = static_cast<long long>(x) * pictureSize;
+        const long long to = from + pictureSize;
+        const int first = static_cast<int>(from / windowSize);
+        source[x] = first;
+        if (!enlarged) continue;  // shrunk: the sample at the pixel's left edge
+        const int last = static_cast<int>((to - 1) / windowSize);
+        if (last == first) continue;
+        const long long share = (256 * (to - static_cast<long long>(last) * windowSize) + pictureSize / 2) / pictureSize;
+        if (share >= 256) source[x] = last;
+        else if (share > 0) weight[x] = static_cast<std::uint16_t>(share);
+    }
+    for (std::size_t x = n; x-- > 0;) {
+        if (weight[x] != 0) continue;
+        const bool joins = x + 1 < n && weight[x + 1] == 0 && source[x + 1] == source[x];
+        flatRun[x] = joins ? flatRun[x + 1] + 1 : 1;
+    }
+}
+
+void PictureScaler::SetLayout(const WindowLayout& layout) {
+    if (layout == layout_ && columns_.source.size() == static_cast<std::size_t>(layout.picture.w)) return;
+    layout_ = layout;
+    const bool enlarged = layout.Enlarged();
+    columns_.Build(layout.picture.w, layout.pictureWidth, enlarged);
+    rows_.Build(layout.picture.h, layout.pictureHeight, enlarged);
+    // The columns tile each row: run after run, each screen column's flat
+    // pixels and then the pixel it shares with the next.
+    runs_.assign(static_cast<std::size_t>(std::max(layout.pictureWidth, 0)) + 1, Run{});
+    int at = 0;
+    for (std::size_t x = 0; x < columns_.source.size(); ++x) {
+        Run& run = runs_[static_cast<std::size_t>(columns_.source[x])];
+        if (run.flat == 0 && run.blend == 0) run.first = at;
+        if (columns_.weight[x] == 0) ++run.flat;
+        else run.blend = columns_.weight[x];
+        at = static_cast<int>(x) + 1;
+        // Columns shown by no window pixel (shrunk) start where the next one does.
+        for (int s = columns_.source[x] + 1; x + 1 < columns_.source.size() && s < columns_.source[x + 1]; ++s)
+            runs_[static_cast<std::size_t>(s)].first = at;
+    }
+    const std::size_t columns = runs_.size() + 4;  // room for the last group of four
+    channelWeights_.assign(4 * columns, 0);
+    for (std::size_t c = 0; c < runs_.size(); ++c)
+        std::fill_n(channelWeights_.begin() + static_cast<std::ptrdiff_t>(4 * c), 4,
+                    static_cast<std::uint16_t>(runs_[c].blend));
+    blends_ = std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return run.blend != 0; });
+    rowColours_.assign(columns + 1, 0);
+    rowBlends_.assign(columns, 0);
+    // Room past the last pixel for the widest store of a run.
+    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)) + RunStore, 0);
+    scratchRow_ = {-1, -1};
+}
+
+const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, int left, int right,
+                                        const std::array<std::uint32_t, 16>& colours) {
+    const std::size_t slot = static_cast<std::size_t>(row & 1);
+    std::uint32_t* out = scratch_[slot].data();
+    if (scratchRow_[slot] == row) return out;
+    const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+    const int first = columns_.source[static_cast<std::size_t>(left)];
+    const int last = columns_.source[static_cast<std::size_t>(right - 1)];
+    // The colours of the screen pixels in reach, and the pixel each shares with the next.
+    const int reach = std::min(last + 1, layout_.pictureWidth - 1);
+    // A row like its neighbour (the inside of a box, a plain background) is its copy.
+    const std::size_t other = slot ^ 1;
+    const int neighbour = scratchRow_[other];
+    scratchRow_[slot] = row;
+    if (neighbour >= 0 && (neighbour == row - 1 || neighbour == row + 1) &&
+        SameColumns(in, picture + static_cast<std::ptrdiff_t>(neighbour) * layout_.pictureWidth, first, reach)) {
+        std::memcpy(out + left, scratch_[other].data() + left, static_cast<std::size_t>(right - left) * sizeof *out);
+        return out;
+    }
+    std::uint32_t* colour = rowColours_.data();
+    for (int s = first; s <= reach; ++s) colour[s] = colours[in[s] & 15];
+    if (!blends_) {
+        for (int s = first; s <= last; ++s) {
+            const Run& run = runs_[static_cast<std::size_t>(s)];
+            if (run.flat <= RunStore) StoreRun(out + run.first, colour[s]);
+            else std::fill_n(out + run.first, run.flat, colour[s]);
+        }
+        return out;
+    }
+    std::uint32_t* blend = rowBlends_.data();
+    int s = first;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(128);
+    const auto mix = [&](__m128i a, __m128i b, __m128i take) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, take)), _mm_mullo_epi16(b, take));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    for (; s + 4 <= last + 1; s += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s + 1));
+        const auto* w = reinterpret_cast<const __m128i*>(channelWeights_.data() + 4 * s);
+        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_loadu_si128(w));
+        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_loadu_si128(w + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(blend + s), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; s <= last; ++s) blend[s] = BlendPixels(colour[s], colour[s + 1], runs_[static_cast<std::size_t>(s)].blend);
+    for (s = first; s <= last; ++s) {
+        const Run& run = runs_[static_cast<std::size_t>(s)];
+        std::uint32_t* at = out + run.first;
+        if (run.flat <= RunStore) StoreRun(at, colour[s]);  // what lands past the run the next run overwrites
+        else std::fill_n(at, run.flat, colour[s]);
+        // Without a blend this is the next run's first pixel, written again by it.
+        at[run.flat] = blend[s];
+    }
+    return out;
+}
+
+namespace {
+
+// A screen row's pixels, each `step` window pixels wide, written straight
+// into the window.
+void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<std::uint32_t, 16>& colours,
+                  std::uint32_t* out) {
+    if (step == 2) {
+        // Both window pixels of a screen pixel at once.
+        std::array<std::uint64_t, 16> pairs{};
+        for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = colours[i] | std::uint64_t{colours[i]} << 32;
+        for (int i = 0; i < count; ++i) std::memcpy(out + 2 * i, &pairs[in[i] & 15], sizeof pairs[0]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) std::fill_n(out + step * i, step, colours[in[i] & 15]);
+}
+
+}  // namespace
+
+void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source,
+                            const std::array<std::uint32_t, 16>& colours, std::uint32_t* window,
+                            int windowPitchPixels) {
+    const PixelRect target = ToWindow(layout_, source);
     if (target.Empty()) return;
-    // The picture column of every window column in the target.
-    std::vector<int> column(static_cast<std::size_t>(target.w));
-    for (int x = 0; x < target.w; ++x)
-        column[static_cast<std::size_t>(x)] = static_cast<int>(
-            static_cast<long long>(target.x + x - layout.picture.x) * layout.pictureWidth / layout.picture.w);
-    int previousRow = -1;
+    scratchRow_ = {-1, -1};  // each rectangle has columns of its own
+    const int left = target.x - layout_.picture.x;
+    const int right = target.Right() - layout_.picture.x;
+    const auto width = static_cast<std::size_t>(target.w);
+    const int step = layout_.scale;
+    if (step >= 1 && layout_.picture.w == layout_.pictureWidth * step &&
+        layout_.picture.h == layout_.pictureHeight * step) {
+        // Whole steps: each screen row written once, the rest of its block copied from above.
+        int previous = -1;
+        for (int y = target.y; y < target.Bottom(); ++y) {
+            const int row = rows_.source[static_cast<std::size_t>(y - layout_.picture.y)];
+            std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
+            if (row == previous) {
+                std::memcpy(out, out - windowPitchPixels, width * sizeof *out);
+                continue;
+            }
+            previous = row;
+            WholeStepRow(picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth + left / step,
+                         (right - left) / step, step, colours, out);
+        }
+        return;
+    }
     for (int y = target.y; y < target.Bottom(); ++y) {
-        const int row = static_cast<int>(static_cast<long long>(y - layout.picture.y) * layout.pictureHeight /
-                                         layout.picture.h);
+        const auto r = static_cast<std::size_t>(y - layout_.picture.y);
+        const int row = rows_.source[r];
+        const std::uint32_t weight = rows_.weight[r];
         std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
-        if (row == previousRow) {
-            // A scaled row repeats the one above it.
-            std::memcpy(out, out - windowPitchPixels, static_cast<std::size_t>(target.w) * sizeof *out);
+        const std::uint32_t* upper = Row(row, picture, left, right, colours) + left;
+        if (weight == 0) {
+            std::memcpy(out, upper, width * sizeof *out);
             continue;
         }
-        const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout.pictureWidth;
-        for (int x = 0; x < target.w; ++x) out[x] = colours[in[column[static_cast<std::size_t>(x)]] & 15];
-        previousRow = row;
+        const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+        const int first = columns_.source[static_cast<std::size_t>(left)];
+        const int reach = std::min(columns_.source[static_cast<std::size_t>(right - 1)] + 1, layout_.pictureWidth - 1);
+        if (SameColumns(in, in + layout_.pictureWidth, first, reach)) {
+            std::memcpy(out, upper, width * sizeof *out);  // a blend of two equal rows is either
+            continue;
+        }
+        const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
+        BlendRows(upper, lower, weight, out, width);
     }
+}
+
+void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,
+                     const std::array<std::uint32_t, 16>& colours, std::uint32_t* window, int windowPitchPixels) {
+    PictureScaler scaler;
+    scaler.SetLayout(layout);
+    scaler.Convert(picture, source, colours, window, windowPitchPixels);
 }
 
 void FillWindow(const PixelRect& rect, std::uint32_t colour, std::uint32_t* window, int windowPitchPixels) {

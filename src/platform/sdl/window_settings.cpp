@@ -41,6 +41,11 @@ constexpr SettingKey SettingKeys[] = {
     {"scale", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 1, 8, s.scale); }},
     {"window", [](const std::string& v, WindowSettings& s) { return WindowSize(v, s); }},
     {"fullscreen", [](const std::string& v, WindowSettings& s) { return YesOrNo(v, s.fullscreen); }},
+    {"scaling", [](const std::string& v, WindowSettings& s) {
+         if (v != "fit" && v != "integer") return false;
+         s.scaling = v;
+         return true;
+     }},
     {"volume", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 0, 100, s.volume); }},
     {"mouse-speed", [](const std::string& v, WindowSettings& s) { return ParseMouseSpeed(v, s.mouseSpeedX, s.mouseSpeedY); }},
     {"screenshots", [](const std::string& v, WindowSettings& s) {
@@ -130,6 +135,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     if (s.windowWidth > 0 && s.windowHeight > 0)
         text += "window " + std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight) + "\n";
     text += std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + "\n";
+    if (!s.scaling.empty()) text += "scaling " + s.scaling + "\n";
     text += "volume " + std::to_string(s.volume) + "\n";
     text += "mouse-speed " + std::to_string(s.mouseSpeedX) + "," + std::to_string(s.mouseSpeedY) + "\n";
     if (!s.screenshots.empty()) text += "screenshots " + s.screenshots + "\n";
@@ -190,6 +196,7 @@ WindowSettings WithOptions(WindowSettings settings, const Options& options) {
         settings.windowWidth = settings.windowHeight = 0;
     }
     if (options.fullscreen) settings.fullscreen = true;
+    if (!options.scaling.empty()) settings.scaling = options.scaling;
     if (options.volumeGiven) settings.volume = options.volume;
     if (options.mouseSpeedGiven) {
         settings.mouseSpeedX = options.mouseSpeedX;

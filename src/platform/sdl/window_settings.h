@@ -1,5 +1,5 @@
 // The window's settings that last between runs: scale, window size,
-// fullscreen, volume and mouse speed, in a small text file of the user's
+// fullscreen, scaling, volume and mouse speed, in a small text file of the user's
 // configuration folder. The game's own settings are never kept. No SDL here.
 #pragma once
 
@@ -11,6 +11,7 @@ struct WindowSettings {
     int scale = 0;                 // 0: none kept
     int windowWidth = 0, windowHeight = 0;  // 0: none kept
     bool fullscreen = false;
+    std::string scaling;  // "fit" or "integer"; "" none kept (fit)
     int volume = 40;
     int mouseSpeedX = 100, mouseSpeedY = 100;
     std::string screenshots;       // F12's folder; "": chosen by the game

@@ -1,0 +1,208 @@
+// Fit scaling: where the framed picture lands in windows of every size, what
+// each window pixel shows, and that a change converts only the window pixels
+// it can reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/pc/devices.h"
+#include "platform/sdl/screen_composer.h"
+#include "platform/sdl/window_layout.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+std::string Describe(const PixelRect& r) {
+    return "{" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+           std::to_string(r.h) + "}";
+}
+
+TEST(FitLayout, TheFramedPictureFillsTheWindowAtItsShape) {
+    struct Case {
+        int width, height, pictureHeight;
+        int scale;
+        PixelRect picture, border;
+    };
+    const std::vector<Case> cases = {
+        // No room for the border at a larger size: the plain whole scale.
+        {640, 480, 480, 1, {0, 0, 640, 480}, {0, 0, 640, 480}},
+        {656, 496, 480, 1, {8, 8, 640, 480}, {0, 0, 656, 496}},
+        // A whole scale of the picture alone beats the framed fit.
+        {1280, 960, 480, 2, {0, 0, 1280, 960}, {0, 0, 1280, 960}},
+        // Fractional: the tighter side sets the size, the other is black.
+        {900, 700, 480, 1, {11, 21, 878, 658}, {1, 11, 898, 678}},
+        {1280, 720, 480, 1, {175, 12, 929, 696}, {164, 1, 951, 718}},
+        {1600, 1200, 480, 2, {26, 19, 1548, 1161}, {7, 0, 1586, 1199}},
+        {1920, 1080, 480, 2, {263, 17, 1393, 1045}, {246, 0, 1427, 1079}},
+        {3840, 2160, 480, 4, {526, 35, 2787, 2090}, {492, 1, 2855, 2158}},
+        {1001, 613, 480, 1, {105, 10, 790, 593}, {96, 1, 808, 611}},
+        {700, 1500, 480, 1, {9, 494, 682, 512}, {1, 486, 698, 528}},  // taller than wide
+        {1280, 720, 400, 1, {86, 14, 1107, 692}, {73, 1, 1133, 718}},  // the text screen
+        // Smaller than the picture: shrunk, as with whole steps.
+        {500, 300, 480, 0, {50, 0, 400, 300}, {45, 0, 410, 300}},
+    };
+    for (const Case& c : cases) {
+        const WindowLayout layout = LayOut(c.width, c.height, 640, c.pictureHeight, Scaling::Fit);
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "/" +
+                                 std::to_string(c.pictureHeight);
+        EXPECT_EQ(layout.scale, c.scale) << name;
+        EXPECT_EQ(layout.picture, c.picture) << name << ": " << Describe(layout.picture);
+        EXPECT_EQ(layout.border, c.border) << name << ": " << Describe(layout.border);
+        // The shape kept to the pixel, and the frame inside the window.
+        EXPECT_LE(std::abs(layout.picture.w * c.pictureHeight - layout.picture.h * 640), 640) << name;
+        EXPECT_TRUE((PixelRect{0, 0, c.width, c.height}).Contains(layout.border)) << name;
+        // Black beyond the frame: the surround's black parts and the frame tile the window.
+        long long black = 0;
+        for (const SurroundPart& part : Surround(layout))
+            if (!part.overscan) black += part.rect.Area();
+        EXPECT_EQ(black + layout.border.Area(), static_cast<long long>(c.width) * c.height) << name;
+    }
+    // Integer keeps to whole steps where fit would not.
+    EXPECT_EQ(LayOut(1280, 720, 640, 480, Scaling::Integer).picture, (PixelRect{320, 120, 640, 480}));
+}
+
+// A picture whose every pixel differs from its right and lower neighbours,
+// in colours with distinct channels.
+struct Pattern {
+    std::vector<std::uint8_t> picture = std::vector<std::uint8_t>(640 * 480);
+    std::array<std::uint32_t, 16> colours{};
+    Pattern() {
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                picture[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 5 * y + x * y) % 16);
+        for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (i * 17) << 16 | ((15 - i) * 17) << 8 | (i * 97 % 256);
+    }
+    std::uint32_t At(int x, int y) const { return colours[picture[static_cast<std::size_t>(y * 640 + x)]]; }
+};
+
+int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
+
+TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeighbours) {
+    const Pattern pattern;
+    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {1920, 1080}, {1280, 960}}) {
+        const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
+        ASSERT_TRUE(layout.Enlarged());
+        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        std::vector<std::uint32_t> window(static_cast<std::size_t>(size.first * size.second), 0);
+        ConvertToWindow(layout, pattern.picture.data(), PixelRect{0, 0, 640, 480}, pattern.colours, window.data(),
+                        size.first);
+        const PixelRect& p = layout.picture;
+        long long blended = 0;
+        for (int wy = 0; wy < p.h; ++wy) {
+            // The window row spans [wy, wy + 1) * 480 / p.h of the screen's rows.
+            const double top = double(wy) * 480 / p.h, bottom = double(wy + 1) * 480 / p.h;
+            const int y0 = static_cast<int>(top), y1 = std::min(static_cast<int>(std::ceil(bottom)) - 1, 479);
+            ASSERT_LE(y1 - y0, 1) << name;
+            for (int wx = 0; wx < p.w; ++wx) {
+                const double left = double(wx) * 640 / p.w, right = double(wx + 1) * 640 / p.w;
+                const int x0 = static_cast<int>(left), x1 = std::min(static_cast<int>(std::ceil(right)) - 1, 639);
+                const std::uint32_t got = window[static_cast<std::size_t>((p.y + wy) * size.first + p.x + wx)];
+                if (x0 == x1 && y0 == y1) {
+                    ASSERT_EQ(got, pattern.At(x0, y0)) << name << " at " << wx << "," << wy;
+                    continue;
+                }
+                ++blended;
+                for (int shift : {0, 8, 16, 24}) {
+                    double expected = 0;
+                    for (int sy = y0; sy <= y1; ++sy)
+                        for (int sx = x0; sx <= x1; ++sx) {
+                            const double across = std::min(right, sx + 1.0) - std::max(left, double(sx));
+                            const double down = std::min(bottom, sy + 1.0) - std::max(top, double(sy));
+                            expected += across * down * Channel(pattern.At(sx, sy), shift);
+                        }
+                    expected /= (right - left) * (bottom - top);
+                    ASSERT_NEAR(Channel(got, shift), expected, 2.0)
+                        << name << " at " << wx << "," << wy << " channel " << shift;
+                }
+            }
+        }
+        // At most one blended pixel at each block edge: a thin seam, not a smear.
+        if (layout.picture.w % 640 == 0) {
+            EXPECT_EQ(blended, 0) << name;
+        } else {
+            EXPECT_LE(blended, 639LL * p.h + 479LL * p.w) << name;
+            EXPECT_GT(blended, 0) << name;
+        }
+    }
+}
+
+TEST(FitConversion, ARectangleRewritesExactlyTheWindowPixelsItReaches) {
+    const Pattern before;
+    Pattern after = before;
+    const PixelRect changed{101, 37, 13, 9};
+    for (int y = changed.y; y < changed.Bottom(); ++y)
+        for (int x = changed.x; x < changed.Right(); ++x) after.picture[static_cast<std::size_t>(y * 640 + x)] ^= 9;
+    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {3840, 2160}}) {
+        const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
+        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        const auto count = static_cast<std::size_t>(size.first * size.second);
+        std::vector<std::uint32_t> whole(count, 0), patched(count, 0);
+        PictureScaler scaler;
+        scaler.SetLayout(layout);
+        scaler.Convert(after.picture.data(), PixelRect{0, 0, 640, 480}, after.colours, whole.data(), size.first);
+        scaler.Convert(before.picture.data(), PixelRect{0, 0, 640, 480}, before.colours, patched.data(), size.first);
+        scaler.Convert(after.picture.data(), changed, after.colours, patched.data(), size.first);
+        // The patched window is the whole new one.
+        EXPECT_TRUE(patched == whole) << name;
+        // And nothing outside the target is written.
+        constexpr std::uint32_t Untouched = 0xDEADBEEF;
+        std::vector<std::uint32_t> fresh(count, Untouched);
+        scaler.Convert(after.picture.data(), changed, after.colours, fresh.data(), size.first);
+        const PixelRect target = ToWindow(layout, changed);
+        for (int y = 0; y < size.second; ++y)
+            for (int x = 0; x < size.first; ++x) {
+                const bool inside = target.Contains(PixelRect{x, y, 1, 1});
+                ASSERT_EQ(fresh[static_cast<std::size_t>(y * size.first + x)] != Untouched, inside)
+                    << name << " at " << x << "," << y;
+            }
+        // The target is the rectangle's scaled size, one blended pixel more at each side at most.
+        const double f = double(layout.picture.w) / 640;
+        EXPECT_LE(target.w, std::ceil(changed.w * f) + 2) << name;
+        EXPECT_LE(target.h, std::ceil(changed.h * double(layout.picture.h) / 480) + 2) << name;
+    }
+}
+
+class FitPointerTest : public MachineTest {};
+
+TEST_F(FitPointerTest, APointerMoveConvertsOnlyItsOwnRectanglesAtAFractionalScale) {
+    SetGraphicsMode();
+    for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
+    TheMouse().Show();
+    TheMouse().SetPosition(200, 150);
+    ScreenComposer composer;
+    composer.Collect(MachineScreen());
+    composer.Clear();
+
+    const WindowLayout layout = LayOut(1280, 720, 640, 480, Scaling::Fit);
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < 16; ++i) colours[i] = composer.Colours()[i];
+    PictureScaler scaler;
+    scaler.SetLayout(layout);
+    std::vector<std::uint32_t> window(1280 * 720, 0);
+    scaler.Convert(composer.Picture(), PixelRect{0, 0, 640, 480}, colours, window.data(), 1280);
+
+    TheMouse().SetPosition(203, 157);
+    composer.Collect(MachineScreen());
+    PixelRect reached;
+    for (const PixelRect& rect : composer.Damage()) {
+        const PixelRect target = ToWindow(layout, rect);
+        // A 16-pixel pointer at 1.45: 24 window pixels, and a blended edge each side.
+        EXPECT_LE(target.w, 26) << Describe(target);
+        EXPECT_LE(target.h, 26) << Describe(target);
+        reached = reached.Empty() ? target : Union(reached, target);
+        scaler.Convert(composer.Picture(), rect, colours, window.data(), 1280);
+    }
+    composer.Clear();
+    std::vector<std::uint32_t> whole(1280 * 720, 0);
+    scaler.Convert(composer.Picture(), PixelRect{0, 0, 640, 480}, colours, whole.data(), 1280);
+    EXPECT_TRUE(window == whole);
+    EXPECT_LE(reached.Area(), 40LL * 40);
+}
+
+}  // namespace
