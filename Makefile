@@ -6,6 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What building and running the game needs, and nothing more.
 RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
@@ -13,7 +14,12 @@ RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-de
 PACKAGE_PACKAGES = dpkg-dev file
 # What only the tests need: add the tools of new tests here.
 TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream librsvg2-bin \
-                $(WEB_PACKAGES) chromium
+                $(WEB_PACKAGES) chromium $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES)
+# The Windows build: the cross-compiler, dpkg-dev to unpack Debian's sources
+# of SDL2, zlib and libpng, python3 for the icon file.
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix dpkg-dev python3
+# Its tests: GoogleTest's sources, and Wine to run them (the window on Xvfb).
+WINDOWS_TEST_PACKAGES = googletest wine64 xvfb xauth xdotool
 # The browser build; node and npm come with Debian's nodejs and npm unless
 # the machine has a node of its own. The browser test's npm packages come
 # from tests/web's lock file.
@@ -27,7 +33,7 @@ PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_WERROR ?= OFF
 
 .PHONY: run test test-asan test-clang test-package package bench bench-deps deps test-deps package-deps web-deps web \
-        serve-web build test-build clean
+        serve-web build test-build clean windows windows-deps windows-build windows-test-deps test-windows
 
 # Installs the missing ones of $(NEED).
 define install_missing
@@ -72,6 +78,7 @@ test: test-build
 	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS)
 	$(MAKE) test-asan test-clang
 	$(MAKE) test-package PACKAGE_WERROR=ON
+	$(MAKE) test-windows
 
 test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRMVL_SANITIZE=ON $(TEST_CONFIG)
@@ -111,5 +118,35 @@ serve-web: web
 bench: test-build bench-deps
 	./scripts/bench.sh $(BUILD)
 
+# The Windows zip, cross-compiled: the host build makes the data files and
+# the icons, scripts/windows/libraries.sh builds SDL2, zlib and libpng from
+# Debian's sources once into ~/.cache/drmvl-windows.
+windows-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(WINDOWS_PACKAGES))
+
+windows-build:
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target drmvl data icons
+	libs=$$(JOBS=$(JOBS) scripts/windows/libraries.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDRMVL_WINDOWS_LIBS="$$libs" -DDRMVL_HOST_BUILD="$(CURDIR)/$(BUILD)" $(WINDOWS_CONFIG)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows: windows-deps
+	$(MAKE) windows-build WINDOWS_CONFIG="$$([ -f $(WINDOWS_BUILD)/CMakeCache.txt ] || echo -DBUILD_TESTING=OFF)"
+	@ls $(WINDOWS_BUILD)/drmvl-*-windows-x64.zip
+
+windows-test-deps:
+	$(call install_missing,$(RUN_PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES))
+
+# The Windows build's tests under Wine, when Wine is there (make test installs it).
+# Now and then a program under Wine fails to start at all (no output, at
+# once); a failed test is run once more, so only one that fails twice fails.
+test-windows: windows-test-deps
+	@if command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; then \
+	  $(MAKE) windows-build WINDOWS_CONFIG="$(TEST_CONFIG)" && \
+	  cd $(WINDOWS_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) --repeat until-pass:2; \
+	else echo "Wine is not installed: the Windows tests are skipped"; fi
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)

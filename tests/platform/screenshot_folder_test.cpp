@@ -22,6 +22,9 @@ struct UserEnvironment {
 };
 
 TEST(PicturesFolder, FromUserDirsElsePicturesInTheHome) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no XDG folders";
+#endif
     TempFolder home;
     const std::string config = home.File("conf");
     std::filesystem::create_directories(config);
@@ -55,6 +58,9 @@ TEST(PicturesFolder, FromUserDirsElsePicturesInTheHome) {
 }
 
 TEST(ScreenshotFolder, GivenElseInstalledGamesPicturesElseCurrentDirectory) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no XDG folders";
+#endif
     TempFolder home;
     UserEnvironment user(home.Path(), nullptr);
     const std::string pictures = home.Path() + "/Pictures/DRUMVALLOR";

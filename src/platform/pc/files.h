@@ -73,7 +73,9 @@ public:
     FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
 private:
+#ifndef _WIN32  // Windows has no such signal
     struct sigaction previous_ {};
+#endif
 };
 
 // One writer at a time for a file that is replaced by renaming a new copy

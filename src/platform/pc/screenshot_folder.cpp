@@ -9,6 +9,11 @@
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// The Windows build knows no XDG folders: F12 saves where it is told, else
+// into the current directory.
+std::string PicturesFolder() { return ""; }
+#else
 namespace {
 
 // The folder a user-dirs.dirs line names: "$HOME/..." or an absolute path,
@@ -41,6 +46,7 @@ std::string PicturesFolder() {
     if (pictures.empty() && !home.empty()) pictures = home / "Pictures";
     return pictures.lexically_normal().string();
 }
+#endif
 
 std::string ScreenshotFolder(const std::string& given) {
     if (!given.empty()) return given;

@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/pc/text_screen.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ private:
                 }
                 std::error_code error;
                 const std::filesystem::path path = std::filesystem::absolute(name, error);
-                std::printf("%s\n", error ? name.c_str() : path.c_str());
+                std::printf("%s\n", (error ? name : Utf8FromPath(path)).c_str());
                 std::fflush(stdout);
                 savedName_ = std::filesystem::path(name).filename().string();
                 savedUntil_ = Now() + SavedMessageSeconds;

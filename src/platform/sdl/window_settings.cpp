@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/pc/files.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ constexpr std::size_t MostSettingsBytes = 64 * 1024;  // a few lines; anything m
 // moves to the new name once. Where it cannot, its file is read this time
 // and the next save makes the new folder.
 std::string MoveOldFolder(const std::string& path) {
-    const std::filesystem::path file(path), folder = file.parent_path();
+    const std::filesystem::path file = PathFromUtf8(path), folder = file.parent_path();
     const std::filesystem::path old = folder.parent_path() / OldSettingsFolderName;
     std::error_code error;
     if (folder.filename() != SettingsFolderName || std::filesystem::exists(std::filesystem::symlink_status(folder, error)) ||
@@ -92,13 +93,15 @@ std::string MoveOldFolder(const std::string& path) {
         return path;
     std::filesystem::rename(old, folder, error);
     if (!error) return path;
-    std::fprintf(stderr, "drmvl: cannot move the old settings folder %s to %s (%s)\n", old.c_str(), folder.c_str(),
+    std::fprintf(stderr, "drmvl: cannot move the old settings folder %s to %s (%s)\n", Utf8FromPath(old).c_str(),
+                 Utf8FromPath(folder).c_str(),
                  error.message().c_str());
-    return (old / file.filename()).string();
+    return Utf8FromPath(old / file.filename());
 }
 
 }  // namespace
 
+#ifndef _WIN32  // Windows keeps it in %APPDATA%\drmvl (src/platform/windows)
 std::string WindowSettingsPath() {
     std::filesystem::path folder = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (folder.empty()) {
@@ -108,6 +111,7 @@ std::string WindowSettingsPath() {
     }
     return (folder / SettingsFolderName / "window.conf").string();
 }
+#endif
 
 bool ParseWindowSettings(const std::string& text, WindowSettings& settings, std::string& problem) {
     WindowSettings read = settings;
@@ -171,11 +175,11 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
         why = "the window's settings are not kept: no home folder is known";
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = PathFromUtf8(path).parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        why = "the window's settings are not kept: cannot use the folder " + folder.string() + " (" + error.message() + ")";
+        why = "the window's settings are not kept: cannot use the folder " + Utf8FromPath(folder) + " (" + error.message() + ")";
         return false;
     }
     // A file we could not read holds settings we do not know: it stays.

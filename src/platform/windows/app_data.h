@@ -1,0 +1,8 @@
+// The game's folder among the user's application data on Windows.
+#pragma once
+
+#include <filesystem>
+
+// %APPDATA%\drmvl (the roaming application data, else the profile's
+// AppData\Roaming); empty when neither is known. Not made here.
+std::filesystem::path GameAppDataFolder();
