@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the page with Debian's emscripten: a static folder BUILD/web/site
-# (index.html, drmvl.js, drmvl.wasm, drmvl.data, speaker-worklet.js) that any
-# static web server can host. The font tables and the data files come from
+# (index.html, drmvl.js, drmvl.wasm, drmvl.data, speaker-worklet.js,
+# speaker.wasm, manifest.webmanifest, sw.js, icons/) that any static web
+# server can host. The font tables, the data files and the icons come from
 # the native build in BUILD, which must be built first.
 # Usage: scripts/web-build.sh [build dir]   (default: build)
 #   DRMVL_WERROR=ON makes warnings errors, as in the test builds.

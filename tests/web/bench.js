@@ -1,11 +1,18 @@
 // The page's figures for make bench:
-//   web_download_gzip_kb   what a visit downloads, each file gzipped (goal: at most 1024)
+//   web_download_gzip_kb   what a first visit downloads, each file gzipped (the service worker keeps every
+//                          file of the page, so that is all of them; goal: at most 1024)
 //   web_title_ms           navigation to the title screen waiting for the name, headless chromium (goal: at most 1500)
 //   web_idle_cpu_percent   CPU of the renderer processes while the game waits at the empty boards, share of
 //                          one core (goal: at most 1); measured from 15 s after the keys, when the engine's
 //                          own start-up work (compiling the program again in the background) is over
 //   web_longest_task_ms    the longest the game held the tab's main thread while it played the browser
 //                          test's opening (the browser's own long tasks count too; 50 ms is a "long task")
+//   web_phone_title_ms, web_phone_idle_cpu_percent
+//                          the same at a phone's viewport (390 x 844, touch)
+//   web_pointer_cpu_percent
+//                          the renderers' CPU while the pointer (the sight over the right board) moves at 60
+//                          moves a second, against a blank page given the same moves, the medians of
+//                          three rounds in turns (goal: at most the blank page's + 2 points)
 //   node bench.js <site folder>
 'use strict';
 const fs = require('fs');
@@ -16,16 +23,34 @@ const { openBrowser, openGame } = require('./harness.js');
 const site = process.argv[2];
 
 function downloadKb() {
-  const files = ['index.html', 'drmvl.js', 'drmvl.wasm', 'drmvl.data', 'speaker-worklet.js'];
   let total = 0;
-  for (const name of files) total += zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
+  const add = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) add(file);
+      else total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+    }
+  };
+  add(site);
   return total / 1024;
 }
 
-async function titleMs(session, runs) {
+const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+
+// A page of the game in a context of its own (a phone's, or the default).
+async function openIn(session, parameters, options) {
+  if (!options) return (await openGame(session, parameters)).page;
+  const context = await session.browser.newContext(options);
+  const page = await context.newPage();
+  page.on('close', () => context.close().catch(() => {}));
+  await page.goto(session.base + '?' + new URLSearchParams(parameters));
+  return page;
+}
+
+async function titleMs(session, runs, options) {
   let total = 0;
   for (let i = 0; i < runs; ++i) {
-    const { page } = await openGame(session, { seed: 1 });
+    const page = await openIn(session, { seed: 1 }, options);
     await page.waitForFunction(() => window.drmvl && drmvl.timings.title, null, { timeout: 20000 });
     total += await page.evaluate(() => drmvl.timings.title);
     await page.close();
@@ -35,12 +60,9 @@ async function titleMs(session, runs) {
 
 // The renderers' CPU time while the game waits at the boards, keys typed
 // for real (so the sound has started, and gone quiet).
-async function idleCpuPercent(session, seconds) {
-  const { page } = await openGame(session, { seed: 1 });
-  await page.waitForFunction(() => window.drmvl && drmvl.timings.title, null, { timeout: 20000 });
-  await page.keyboard.type('Bench', { delay: 50 });
-  await page.keyboard.press('Enter');
-  await page.waitForTimeout(15000);
+// The renderers' CPU and the page's main-thread time, as shares of a core,
+// over `seconds` while `during` runs (or the page just waits).
+async function cpuWhile(session, page, seconds, during) {
   const browserSession = await session.browser.newBrowserCDPSession();
   const pageSession = await page.context().newCDPSession(page);
   await pageSession.send('Performance.enable');
@@ -52,11 +74,66 @@ async function idleCpuPercent(session, seconds) {
     return { cpu: renderers.reduce((sum, p) => sum + p.cpuTime, 0), task, at: Date.now() };
   };
   const before = await sample();
-  await page.waitForTimeout(seconds * 1000);
+  if (during) await during(seconds * 1000);
+  else await page.waitForTimeout(seconds * 1000);
   const after = await sample();
   const wall = (after.at - before.at) / 1000;
-  await page.close();
   return { process: (after.cpu - before.cpu) / wall * 100, mainThread: (after.task - before.task) / wall * 100 };
+}
+
+async function idleCpuPercent(session, seconds, options) {
+  const page = await openIn(session, { seed: 1 }, options);
+  await page.waitForFunction(() => window.drmvl && drmvl.timings.title, null, { timeout: 20000 });
+  if (options) await page.locator('#frame').tap({ position: { x: 5, y: 5 } });  // a touch starts the sound
+  await page.keyboard.type('Bench', { delay: 50 });
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(15000);
+  const figures = await cpuWhile(session, page, seconds);
+  await page.close();
+  return figures;
+}
+
+// Mouse moves at 60 a second, round and round a circle about this point.
+function moving(page, centre) {
+  return async (milliseconds) => {
+    const start = Date.now();
+    for (let i = 0; Date.now() - start < milliseconds; ++i) {
+      const angle = i * 2 * Math.PI / 90;
+      await page.mouse.move(centre.x + 80 * Math.cos(angle), centre.y + 80 * Math.sin(angle));
+      const due = start + (i + 1) * 1000 / 60;
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - Date.now())));
+    }
+  };
+}
+
+// The pointer moving over the battle's right board (the browser's pointer
+// lock taken, so the moves reach the game as motion), and a blank page
+// given the same moves, in turns (the figures of a shared machine wander).
+async function pointerCpuPercent(session, seconds, rounds) {
+  const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8');
+  const games = [], blanks = [];
+  let redraws = 0;
+  for (let round = 0; round < rounds; ++round) {
+    const { page } = await openGame(session, { seed: 11, script: opening });
+    await page.waitForFunction(() => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), null,
+                               { timeout: 120000, polling: 100 });
+    const box = await page.locator('#frame').boundingBox();
+    const centre = { x: box.x + box.width * 0.75, y: box.y + box.height * 0.45 };
+    await page.mouse.move(centre.x, centre.y);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.waitForTimeout(3000);
+    const shapes = await page.evaluate(() => drmvl.pointerShapes);
+    games.push((await cpuWhile(session, page, seconds, moving(page, centre))).process);
+    redraws += await page.evaluate(() => drmvl.pointerShapes) - shapes;
+    await page.close();
+    const blank = await session.browser.newPage({ viewport: { width: 1320, height: 1020 } });
+    await blank.setContent('<!DOCTYPE html><html><body style="margin:0;background:#000"></body></html>');
+    blanks.push((await cpuWhile(session, blank, seconds, moving(blank, centre))).process);
+    await blank.close();
+  }
+  const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  return { game: median(games), blank: median(blanks), games, blanks, redraws };
 }
 
 // The longest main-thread task from the title screen to the end of the opening.
@@ -87,6 +164,14 @@ async function longestTaskMs(session) {
     console.log(`web_idle_cpu_percent ${cpu.process.toFixed(2)} (main thread ${cpu.mainThread.toFixed(2)})`);
     const longest = await longestTaskMs(session);
     console.log(`web_longest_task_ms ${longest ? longest.toFixed(0) : 'none over 50'}`);
+    console.log(`web_phone_title_ms ${(await titleMs(session, 5, phone)).toFixed(0)}`);
+    const phoneCpu = await idleCpuPercent(session, 10, phone);
+    console.log(`web_phone_idle_cpu_percent ${phoneCpu.process.toFixed(2)} (main thread ${phoneCpu.mainThread.toFixed(2)})`);
+    const pointer = await pointerCpuPercent(session, 6, 3);
+    const rounds = pointer.games.map((game, i) => `${game.toFixed(1)}/${pointer.blanks[i].toFixed(1)}`).join(' ');
+    console.log(`web_pointer_cpu_percent ${pointer.game.toFixed(1)} (blank page ${pointer.blank.toFixed(1)}, ` +
+                `${(pointer.game - pointer.blank).toFixed(1)} points more; medians of the rounds ${rounds}; ` +
+                `the pointer's layers drawn ${pointer.redraws} times while it moved)`);
   } finally {
     await session.close();
   }

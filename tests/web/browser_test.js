@@ -1,4 +1,5 @@
-// The page in Debian's chromium against the headless game:
+// The page in Debian's chromium against the headless game, with a mouse and
+// a keyboard (phone_test.js has touch, the offline copy and the sound):
 //  1. the scripted opening (opening.txt) played in the page leaves the canvas
 //     identical, pixel for pixel, to the headless screenshot of the same
 //     moment, with the same game state: at its checkpoint (reached through
@@ -15,9 +16,7 @@
 //     (the browser's PNG) both give the canvas's pixels;
 //  6. typed characters, Backspace, Enter and the cursor keys reach the game;
 //     F11 and the button toggle full screen; the script's quit ends the game;
-//  7. the speaker's worklet, rendered offline: a row of two tones is a square
-//     wave of their frequencies, after a short lead, with no gap between;
-//  8. where the browser refuses every pointer lock, the clicks that asked for
+//  7. where the browser refuses every pointer lock, the clicks that asked for
 //     it stay the page's, and then the game takes the pointer's moves as
 //     they come.
 //   node browser_test.js <site folder> <drmvl binary> <data folder>
@@ -133,7 +132,7 @@ async function main() {
 
     // Real pointer: a click captures the mouse (the game does not see it);
     // then the pointer is moved to the target and clicked.
-    const box = await page.locator('#screen').boundingBox();
+    const box = await page.locator('#frame').boundingBox();
     const scale = box.width / 640;
     let host = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     await page.mouse.move(host.x, host.y);
@@ -219,31 +218,6 @@ async function main() {
     assert.match(await game.page.textContent('#hint'), /The game has ended/);
     console.log('full screen with the button, F11 and Alt+Enter; quit ends the game and the page says so');
 
-    const wave = await game.page.evaluate(async () => {
-      const rate = 48000;
-      const context = new OfflineAudioContext(1, rate / 2, rate);
-      await context.audioWorklet.addModule('speaker-worklet.js');
-      const node = new AudioWorkletNode(context, 'drmvl-speaker',
-        { numberOfInputs: 0, outputChannelCount: [1], processorOptions: { amplitude: 0.25 } });
-      node.connect(context.destination);
-      node.port.postMessage([1193, 4800, 0]);  // 1000.15 Hz for 0.1 s, a row's first tone
-      node.port.postMessage([2386, 4800, 1]);  // 500.08 Hz for 0.1 s, joined to it
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      const data = (await context.startRendering()).getChannelData(0);
-      const first = data.findIndex((v) => v !== 0);
-      const edges = [0, 0];
-      let gaps = 0;
-      for (let i = first + 1; i < first + 9600; ++i) {
-        if (data[i] === 0) ++gaps;
-        else if (Math.sign(data[i]) !== Math.sign(data[i - 1])) ++edges[i < first + 4800 ? 0 : 1];
-      }
-      const levels = [...new Set(Array.from(data.subarray(first, first + 9600)))].sort();
-      return { first, edges, gaps, levels, after: Array.from(data.subarray(first + 9600)).some((v) => v !== 0) };
-    });
-    assert.strictEqual(wave.first, 720, 'the row starts after a lead of 15 ms');
-    assert.ok(Math.abs(wave.edges[0] - 200) <= 1 && Math.abs(wave.edges[1] - 100) <= 1, `edges ${wave.edges}`);
-    assert.deepStrictEqual([wave.gaps, wave.levels, wave.after], [0, [-0.25, 0.25], false]);
-    console.log(`speaker worklet: a 1000 Hz then a 500 Hz square wave (${wave.edges} edges), joined, then silence`);
     await game.page.close();
     game = null;
 
@@ -255,7 +229,7 @@ async function main() {
     });
     await refusing.goto(session.base + '?' + new URLSearchParams({ seed, script: 'type Nelson\nkey Enter\nwait 0.01\n' }));
     await until(refusing, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the placement');
-    const area = await refusing.locator('#screen').boundingBox();
+    const area = await refusing.locator('#frame').boundingBox();
     const start = { x: area.x + 300, y: area.y + 300 };
     await refusing.mouse.move(start.x, start.y);
     for (let i = 0; i < 3; ++i) {

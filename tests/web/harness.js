@@ -27,11 +27,20 @@ async function openBrowser(site) {
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
   });
   const base = `http://127.0.0.1:${server.address().port}/`;
+  let serving = true;
+  const stopServer = async () => {
+    if (!serving) return;
+    serving = false;
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+  };
   return {
     browser, base,
+    // Ends the server while the browser goes on (the page's offline copy).
+    stopServer,
     async close() {
       await browser.close();
-      await new Promise((resolve) => server.close(resolve));
+      await stopServer();
     },
   };
 }

@@ -50,6 +50,8 @@ public:
     int ScriptButtons() const { return scriptButtons_; }
     void SetTap(HostInputTap* tap) { tap_ = tap; }
     HostInputTap* Tap() const { return tap_; }
+    int HorizontalSensitivity() const { return sensX_; }  // mickeys per 8 pixels
+    int VerticalSensitivity() const { return sensY_; }
 
     // For the presenter: whether the pointer is drawn now, and its shape.
     bool Visible() const;

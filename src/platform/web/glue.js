@@ -4,10 +4,11 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) { Module.drmvlPage.sleep(milliseconds, wakeUp); });
   },
   drmvl_js_wake: function () { Module.drmvlPage.wake(); },
-  drmvl_js_present: function (rgba, rects, count, width, height) {
-    Module.drmvlPage.present(rgba, rects, count, width, height);
+  drmvl_js_present: function (rgba, inverted, invertedWhole, rects, count, width, height) {
+    Module.drmvlPage.present(rgba, inverted, invertedWhole, rects, count, width, height);
   },
-  drmvl_js_pointer: function (rgba, left, top, visible) { Module.drmvlPage.pointer(rgba, left, top, visible); },
+  drmvl_js_pointer_shape: function (rgba, inverts) { Module.drmvlPage.pointerShape(rgba, inverts); },
+  drmvl_js_pointer: function (left, top, visible) { Module.drmvlPage.pointer(left, top, visible); },
   drmvl_js_scale: function () { return Module.drmvlPage.scale(); },
   drmvl_js_has_focus: function () { return document.hasFocus() ? 1 : 0; },
   drmvl_js_toggle_fullscreen: function () { Module.drmvlPage.toggleFullscreen(); },

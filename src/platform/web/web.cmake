@@ -21,6 +21,8 @@ file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
   src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp src/platform/automation/*.cpp)
 list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+# The icons the native build draws, in the sizes the manifest names.
+set(HOST_ICON_SIZES_TEXT "32 48 64 128 256")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/core/*.cpp src/flow/*.cpp src/setup/*.cpp src/combat/*.cpp src/ui/*.cpp
   src/text/*.cpp src/scores/*.cpp src/dialogs/*.cpp)
@@ -29,7 +31,8 @@ add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKE
 target_include_directories(drmvl_web PRIVATE src)
 set_target_properties(drmvl_web PROPERTIES OUTPUT_NAME drmvl SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_compile_options(drmvl_web PRIVATE -Oz)
-set(WEB_EXPORTS _main,_drmvl_state,_drmvl_script,_drmvl_audio_ready,_drmvl_script_running)
+set(WEB_EXPORTS
+  _main,_drmvl_state,_drmvl_script,_drmvl_audio_ready,_drmvl_script_running,_drmvl_key,_drmvl_touch_point,_drmvl_touch_click,_drmvl_touch_hold)
 target_link_options(drmvl_web PRIVATE
   -Oz
   -sENVIRONMENT=web
@@ -51,7 +54,20 @@ set_property(TARGET drmvl_web APPEND PROPERTY LINK_DEPENDS
   ${WEB_DIR}/glue.js ${WEB_DIR}/pre.js ${HOST_DATA}/DRMVL.IMG ${HOST_DATA}/DRMVL.SH1
   ${HOST_DATA}/DRMVL.SH2 ${HOST_DATA}/DRMVL.FNT)
 
-# The page around the program, copied at every build.
+# The speaker's synthesis for the audio worklet: a module of its own, with
+# no JavaScript around it, that the worklet instantiates on the audio thread.
+add_executable(drmvl_speaker ${WEB_DIR}/worklet/speaker_module.cpp src/platform/pc/speaker_synth.cpp
+  src/platform/pc/speaker.cpp)
+target_include_directories(drmvl_speaker PRIVATE src)
+set_target_properties(drmvl_speaker PROPERTIES OUTPUT_NAME speaker SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
+target_compile_options(drmvl_speaker PRIVATE -O2)
+target_link_options(drmvl_speaker PRIVATE -O2 -sSTANDALONE_WASM --no-entry)
+
+# The page around the program, copied at every build, with the icons of the
+# native build and a service worker whose cache is named after the files.
 add_custom_target(web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${WEB_DIR}/page ${SITE_DIR})
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${WEB_DIR} -DSITE_DIR=${SITE_DIR} -DICON_DIR=${DRMVL_HOST_BUILD}/icons
+          "-DICON_SIZES=${HOST_ICON_SIZES_TEXT}"
+          -P ${WEB_DIR}/site.cmake
+  COMMENT "Putting the page together")
+add_dependencies(web_page drmvl_web drmvl_speaker)

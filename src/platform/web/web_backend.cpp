@@ -57,7 +57,8 @@ constexpr int RefusalsBeforeUnlocked = 3;
 // How late a browser timer may fire.
 constexpr double TimerOvershoot = 0.006;
 
-constexpr const char* Canvas = "#screen";
+// The picture (the screen canvas, or its scaled copy) and the pointer above it.
+constexpr const char* Canvas = "#frame";
 
 class WebBackend;
 WebBackend* self = nullptr;
@@ -113,7 +114,13 @@ public:
             Sleep(0);
         }
         previousPollQuiet_ = !changed;
-        pointer_.Deliver(kind == PollKind::Mouse);
+        if (kind == PollKind::Mouse) {
+            TouchClickBeforeRead();
+            pointer_.Deliver(true);
+            TouchClickAfterRead();
+        } else {
+            pointer_.Deliver(false);
+        }
         NoteScreenSeen();
         TakeScript();
     }
@@ -158,6 +165,48 @@ public:
     bool ScriptRunning() { return !pendingScript_.empty() || (listener_ != nullptr && listener_->ScriptRunning()); }
 
     std::string StateLine() { return listener_ != nullptr ? listener_->StateLine() : ""; }
+
+    // ---- Touch and the page's keys -------------------------------------------------
+
+    // A key by its browser name, from the page's text input or its buttons.
+    void PageKey(const char* key) {
+        StartAudio();
+        if (PushWebKey(key, ClassifyWebKey(key, false, false, false))) Event();
+    }
+
+    // Moves the pointer to a screen pixel by motion through the driver, so
+    // that its range holds it: the mickeys that make those pixels at the
+    // sensitivity the game set. A step that falls short by a leftover
+    // fraction of the driver's is made up at once.
+    void TouchPoint(int x, int y) {
+        StartAudio();
+        MouseDriver& mouse = TheMouse();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int dx = x - mouse.X(), dy = y - mouse.Y();
+            if (dx == 0 && dy == 0) break;
+            mouse.MoveByMickeys(dx * mouse.HorizontalSensitivity() / 8.0, dy * mouse.VerticalSensitivity() / 8.0);
+        }
+        Event();
+    }
+
+    // A click of a touch: the game first reads the pointer where the touch
+    // put it, then the press on the next read, then the release, so that a
+    // move and a press never come in one reading.
+    void TouchClick(int bit) {
+        StartAudio();
+        touchClick_ = bit;
+        touchClickStage_ = ClickMoveUnread;
+        Event();
+    }
+
+    // The left button held while a touch drags (a slider), or let go.
+    void TouchHold(bool down) {
+        if (down)
+            pointer_.ButtonDown(1);
+        else
+            pointer_.ButtonUp(1);
+        Event();
+    }
 
     void AudioReady(int sampleRate) {
         // The page's timers overshoot by a few milliseconds: a tone called
@@ -304,6 +353,19 @@ private:
         lockLostAt_ = -1;
     }
 
+    void TouchClickBeforeRead() {
+        if (touchClickStage_ == ClickPressDue) pointer_.ButtonDown(touchClick_);
+    }
+    void TouchClickAfterRead() {
+        if (touchClickStage_ == ClickMoveUnread) {
+            touchClickStage_ = ClickPressDue;
+        } else if (touchClickStage_ == ClickPressDue) {
+            pointer_.ButtonUp(touchClick_);  // read once as held; the next read sees it up
+            touchClickStage_ = ClickNone;
+            Event();
+        }
+    }
+
     void StartAudio() {
         if (audioStarted_) return;
         audioStarted_ = true;
@@ -379,6 +441,8 @@ private:
     int lockRefusals_ = 0;  // in a row
     bool audioStarted_ = false;
     int swallowButtons_ = 0;
+    enum { ClickNone, ClickMoveUnread, ClickPressDue } touchClickStage_ = ClickNone;
+    int touchClick_ = 0;
     bool previousPollQuiet_ = false;
     double lastYield_ = 0;
     double lockLostAt_ = -1, escapeSeenAt_ = -10, escapeMadeAt_ = -10, blurredAt_ = -10;
@@ -408,6 +472,22 @@ EMSCRIPTEN_KEEPALIVE void drmvl_script(const char* text) {
 }
 
 EMSCRIPTEN_KEEPALIVE int drmvl_script_running() { return self && self->ScriptRunning() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void drmvl_key(const char* key) {
+    if (self) self->PageKey(key);
+}
+
+EMSCRIPTEN_KEEPALIVE void drmvl_touch_point(int x, int y) {
+    if (self) self->TouchPoint(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void drmvl_touch_click(int button) {
+    if (self) self->TouchClick(button);
+}
+
+EMSCRIPTEN_KEEPALIVE void drmvl_touch_hold(int down) {
+    if (self) self->TouchHold(down != 0);
+}
 
 EMSCRIPTEN_KEEPALIVE void drmvl_audio_ready(int sampleRate) {
     if (self) self->AudioReady(sampleRate);

@@ -12,8 +12,10 @@
 
 extern "C" {
 // glue.js
-void drmvl_js_present(const std::uint8_t* rgba, const std::int32_t* rects, int count, int width, int height);
-void drmvl_js_pointer(const std::uint8_t* rgba, int left, int top, int visible);
+void drmvl_js_present(const std::uint8_t* rgba, const std::uint8_t* inverted, int invertedWhole,
+                      const std::int32_t* rects, int count, int width, int height);
+void drmvl_js_pointer_shape(const std::uint8_t* rgba, const std::uint8_t* inverts);
+void drmvl_js_pointer(int left, int top, int visible);
 }
 
 namespace {
@@ -32,10 +34,19 @@ std::array<std::array<std::uint8_t, 4>, 16> RgbaPalette() {
     return rgba;
 }
 
+// Whether the shape has pixels that invert the screen beneath.
+bool Inverts(const PointerShape& shape) {
+    for (int row = 0; row < 16; ++row)
+        if ((shape.screenMask[static_cast<std::size_t>(row)] & shape.cursorMask[static_cast<std::size_t>(row)]) != 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 WebPresenter::WebPresenter()
-    : shown_(ScreenWidth * ScreenHeight), rgba_(ScreenWidth * ScreenHeight * 4), composed_(ScreenWidth * ScreenHeight) {}
+    : shown_(ScreenWidth * ScreenHeight), rgba_(ScreenWidth * ScreenHeight * 4),
+      inverted_(ScreenWidth * ScreenHeight * 4) {}
 
 bool WebPresenter::Dirty() const {
     return dirty_ || Frame::Revision() != frameRevision_ || PaletteRevision() != paletteRevision_ ||
@@ -64,20 +75,23 @@ void WebPresenter::Present() {
     textRevision_ = TextScreen::Revision();
     dirty_ = false;
     if (InGraphicsMode()) {
-        if (screenMoved) PresentScreen(Frame::Pixels(), ScreenWidth, ScreenHeight, whole);
+        const bool invert = Inverts(TheMouse().Shape());
+        if (screenMoved || (invert && !invertedShown_))
+            PresentScreen(Frame::Pixels(), ScreenWidth, ScreenHeight, whole, invert);
         PresentPointer();
     } else {
         if (screenMoved) {
             const std::vector<std::uint8_t> text = TextScreen::Render();
-            PresentScreen(text.data(), TextScreen::PixelWidth, TextScreen::PixelHeight, whole);
+            PresentScreen(text.data(), TextScreen::PixelWidth, TextScreen::PixelHeight, whole, false);
         }
-        drmvl_js_pointer(pointerRgba_, 0, 0, 0);
+        if (pointerVisible_ != 0) drmvl_js_pointer(0, 0, 0);
+        pointerVisible_ = 0;
     }
 }
 
 // Sends the bands of rows that differ from what the canvas shows, each
 // narrowed to the columns that changed in it.
-void WebPresenter::PresentScreen(const std::uint8_t* indices, int width, int height, bool whole) {
+void WebPresenter::PresentScreen(const std::uint8_t* indices, int width, int height, bool whole, bool invert) {
     whole = whole || width != shownWidth_ || height != shownHeight_;
     shownWidth_ = width;
     shownHeight_ = height;
@@ -109,7 +123,11 @@ void WebPresenter::PresentScreen(const std::uint8_t* indices, int width, int hei
             y = bottom;
         }
     }
-    if (rects_.empty()) return;
+    // The inverted copy is started whole when a shape that inverts comes,
+    // and then follows the screen's changes.
+    const bool invertedWhole = invert && !invertedShown_;
+    invertedShown_ = invert;
+    if (rects_.empty() && !invertedWhole) return;
     const auto palette = RgbaPalette();
     for (const Rect& rect : rects_) {
         for (int y = rect.y; y < rect.y + rect.height; ++y) {
@@ -118,37 +136,56 @@ void WebPresenter::PresentScreen(const std::uint8_t* indices, int width, int hei
             for (std::size_t i = start; i < start + static_cast<std::size_t>(rect.width); ++i) {
                 shown_[i] = indices[i];
                 std::memcpy(&rgba_[i * 4], palette[indices[i] & 15].data(), 4);
+                if (invert) std::memcpy(&inverted_[i * 4], palette[(indices[i] & 15) ^ 15].data(), 4);
             }
         }
     }
-    drmvl_js_present(rgba_.data(), reinterpret_cast<const std::int32_t*>(rects_.data()),
-                     static_cast<int>(rects_.size()), width, height);
+    if (invertedWhole) {
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        for (std::size_t i = 0; i < pixels; ++i)
+            std::memcpy(&inverted_[i * 4], palette[(indices[i] & 15) ^ 15].data(), 4);
+    }
+    drmvl_js_present(rgba_.data(), invert ? inverted_.data() : nullptr, invertedWhole ? 1 : 0,
+                     reinterpret_cast<const std::int32_t*>(rects_.data()), static_cast<int>(rects_.size()), width,
+                     height);
 }
 
-// The pointer's 16 x 16 block as the driver composites it over the frame;
-// pixels it leaves as they were stay clear, so the screen shows through.
+// The pointer's layers: sent again only when they look different, and
+// moved only when the pointer did.
 void WebPresenter::PresentPointer() {
     const MouseDriver& mouse = TheMouse();
-    if (!mouse.Visible()) {
-        drmvl_js_pointer(pointerRgba_, 0, 0, 0);
+    const int visible = mouse.Visible() ? 1 : 0;
+    if (visible == 0) {
+        if (pointerVisible_ != 0) drmvl_js_pointer(pointerLeft_, pointerTop_, 0);
+        pointerVisible_ = 0;
         return;
     }
-    const std::uint8_t* frame = Frame::Pixels();
-    std::copy_n(frame, composed_.size(), composed_.begin());
-    mouse.Composite(composed_.data());
-    const int left = mouse.X() - mouse.Shape().hotX, top = mouse.Y() - mouse.Shape().hotY;
+    const PointerShape& shape = mouse.Shape();
     const auto palette = RgbaPalette();
+    std::uint8_t rgba[sizeof pointerRgba_];
+    std::uint8_t inverts[sizeof pointerInverts_];
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 16; ++column) {
-            std::uint8_t* out = &pointerRgba_[(row * 16 + column) * 4];
-            const int x = left + column, y = top + row;
-            const std::size_t at = static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(x);
-            if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight || composed_[at] == frame[at]) {
-                std::memset(out, 0, 4);
-            } else {
-                std::memcpy(out, palette[composed_[at] & 15].data(), 4);
-            }
+            const int bit = 15 - column, at = row * 16 + column;
+            const bool keep = (shape.screenMask[static_cast<std::size_t>(row)] >> bit) & 1;
+            const bool flip = (shape.cursorMask[static_cast<std::size_t>(row)] >> bit) & 1;
+            inverts[at] = keep && flip ? 1 : 0;
+            if (keep)
+                std::memset(&rgba[at * 4], 0, 4);
+            else
+                std::memcpy(&rgba[at * 4], palette[flip ? 15 : 0].data(), 4);
         }
     }
-    drmvl_js_pointer(pointerRgba_, left, top, 1);
+    if (!pointerSent_ || std::memcmp(rgba, pointerRgba_, sizeof rgba) != 0 ||
+        std::memcmp(inverts, pointerInverts_, sizeof inverts) != 0) {
+        std::memcpy(pointerRgba_, rgba, sizeof rgba);
+        std::memcpy(pointerInverts_, inverts, sizeof inverts);
+        pointerSent_ = true;
+        drmvl_js_pointer_shape(pointerRgba_, pointerInverts_);
+    }
+    const int left = mouse.X() - shape.hotX, top = mouse.Y() - shape.hotY;
+    if (left != pointerLeft_ || top != pointerTop_ || pointerVisible_ != 1) drmvl_js_pointer(left, top, 1);
+    pointerLeft_ = left;
+    pointerTop_ = top;
+    pointerVisible_ = 1;
 }
