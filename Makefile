@@ -33,7 +33,7 @@ PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_WERROR ?= OFF
 
 .PHONY: run test test-asan test-clang test-package package bench bench-deps deps test-deps package-deps web-deps web \
-        serve-web build test-build clean windows windows-deps windows-build windows-test-deps test-windows
+        serve-web build test-build mutants clean windows windows-deps windows-build windows-test-deps test-windows
 
 # Installs the missing ones of $(NEED).
 define install_missing
@@ -148,5 +148,11 @@ test-windows: windows-test-deps
 	  cd $(WINDOWS_BUILD) && ctest --no-tests=error --output-on-failure -j $(JOBS) --repeat until-pass:2; \
 	else echo "Wine is not installed: the Windows tests are skipped"; fi
 
+# Small faults of the game's rules, one at a time, in a scratch copy of the
+# tree (build-mutants): prints those the tests do not catch. Not part of test.
+mutants:
+	$(call install_missing,$(RUN_PACKAGES) libgtest-dev python3)
+	python3 scripts/mutants.py --jobs $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD) build-mutants

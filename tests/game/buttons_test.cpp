@@ -10,6 +10,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
@@ -25,8 +26,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        UseRomFont();
         FillBox(0, 0, 639, 479, Background);
     }
 };
@@ -49,13 +49,20 @@ TEST_F(Buttons, FaceAndBevelFollowTheLabelLength) {
         int raised, pressed;
     };
     const Point points[] = {
-        {false, 0, false, 0, 7, 7},            {true, 0, true, 0, 7, 7},
-        {false, -1, false, -1, 15, 8},         {false, -2, false, -2, 15, 8},
-        {false, -1, true, 1, 15, 8},           {false, -2, true, 2, 15, 8},
-        {true, 0, false, -1, 15, 8},           {true, 1, false, -2, 15, 8},
-        {false, 0, true, 1, 8, 7},             {true, 1, true, 1, 8, 7},
-        {true, 1, false, -1, 8, 7},            {true, 2, true, 2, 8, 15},
-        {true, 2, false, -2, 8, 15},           {false, -1, true, 2, 8, 15},
+        {false, 0, false, 0, FaceColour, FaceColour},
+        {true, 0, true, 0, FaceColour, FaceColour},
+        {false, -1, false, -1, LightColour, DarkColour},
+        {false, -2, false, -2, LightColour, DarkColour},
+        {false, -1, true, 1, LightColour, DarkColour},
+        {false, -2, true, 2, LightColour, DarkColour},
+        {true, 0, false, -1, LightColour, DarkColour},
+        {true, 1, false, -2, LightColour, DarkColour},
+        {false, 0, true, 1, DarkColour, FaceColour},
+        {true, 1, true, 1, DarkColour, FaceColour},
+        {true, 1, false, -1, DarkColour, FaceColour},
+        {true, 2, true, 2, DarkColour, LightColour},
+        {true, 2, false, -2, DarkColour, LightColour},
+        {false, -1, true, 2, DarkColour, LightColour},
         {false, -3, false, 0, Background, Background},
         {true, 3, true, 0, Background, Background},
         {false, 0, false, -3, Background, Background},
@@ -85,9 +92,9 @@ TEST_F(Buttons, FaceAndBevelFollowTheLabelLength) {
 TEST_F(Buttons, LabelInBlackAndOnePixelLowerWhenPressed) {
     const std::string label = "Cancel";
     const int x = 60, y = 90, right = x + 8 * 6 + 8, bottom = y + 17;
-    FillBox(0, 0, 639, 479, 7);
-    DrawTextAt(gs.romFont, label, x + 4, y + 2, 8, 0);
-    const std::set<Pixel> expected = InkIn(x - 2, y - 2, right + 2, bottom + 2, 0);
+    FillBox(0, 0, 639, 479, FaceColour);
+    DrawTextAt(gs.romFont, label, x + 4, y + 2, 8, BlackColour);
+    const std::set<Pixel> expected = InkIn(x - 2, y - 2, right + 2, bottom + 2, BlackColour);
     ASSERT_FALSE(expected.empty());
 
     FillBox(0, 0, 639, 479, Background);

@@ -1,3 +1,4 @@
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,38 @@ TEST_F(ComputerOpponent, WalkLongerThanTheShipReturnsAndTurns) {
     gs.grids[1][8][11] = Spent;
     gs.grids[1][8][12] = Spent;
     EXPECT_EQ(Shot(), Cell(8, 13));
+}
+
+// A cruiser down column 8, rows 9 to 11, hit at (8, 10) and (8, 11); the
+// walk right last went through three misses, and the cell left of the hit
+// was missed too. Reversed to the left, the walk's sixth step turns it
+// clockwise to up instead, onto the cruiser's last cell; had it gone on to
+// the left, it would have fired at (6, 10).
+TEST_F(ComputerOpponent, SixStepsThroughSpentCellsTurnTheWalkClockwise) {
+    PutShip(1, 4, 8, 9, 3, true);
+    gs.grids[1][8][11] = Spent;
+    for (int c : {7, 9, 10, 11}) gs.grids[1][c][10] = Spent;
+    PrepareHunt(4, 2, {8, 10}, 2, 1);
+    EXPECT_EQ(Shot(), Cell(8, 9));
+    EXPECT_EQ(gs.computerSinks, 1);
+    EXPECT_EQ(gs.trackDirection[4], 1);
+}
+
+// The direction drawn at a first hit takes any of the four values: over
+// enough games the next shot goes to each neighbour, the left one too.
+TEST_F(ComputerOpponent, FirstHitsDirectionIsDrawnFromAllFour) {
+    std::set<Cell> next;
+    for (int seed = 1; seed <= 40; ++seed) {
+        FreshGame();
+        SeedRandom(seed);
+        PutShip(1, 5, 8, 9, 3, true);
+        SearchFrom({8, 10});
+        ASSERT_EQ(Shot(), Cell(8, 10));
+        ASSERT_EQ(gs.playerShipDamage[5], 1);
+        next.insert(Shot());
+    }
+    const std::set<Cell> all = {{8, 9}, {9, 10}, {8, 11}, {7, 10}};
+    EXPECT_EQ(next, all);
 }
 
 TEST_F(ComputerOpponent, CarrierIsFinishedInColumnOrder) {

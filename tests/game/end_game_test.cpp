@@ -48,10 +48,10 @@ TEST_F(EndOfGame, WinnerIsMarkedAndNewGameFromTheMenuEndsIt) {
         EXPECT_EQ(GetPixel(c.pictureX, 403), 11);
         EXPECT_EQ(GetPixel(c.pictureX + 29, 422), 11);
         EXPECT_EQ(GetPixel(c.tallyX, 470), 9);  // the winner's tally area is covered
-        for (int x : {c.frameX, c.frameX + 1, c.frameX + 285, c.frameX + 286}) EXPECT_EQ(GetPixel(x, 200), 12);
-        EXPECT_EQ(GetPixel(c.frameX + 150, 39), 12);
-        EXPECT_EQ(GetPixel(c.frameX + 150, 401), 12);
-        EXPECT_NE(GetPixel(c.otherFrameX, 200), 12);
+        for (int x : {c.frameX, c.frameX + 1, c.frameX + 285, c.frameX + 286}) EXPECT_EQ(GetPixel(x, 200), HighlightColour);
+        EXPECT_EQ(GetPixel(c.frameX + 150, 39), HighlightColour);
+        EXPECT_EQ(GetPixel(c.frameX + 150, 401), HighlightColour);
+        EXPECT_NE(GetPixel(c.otherFrameX, 200), HighlightColour);
         // The credit badge is drawn again only over the player's tally.
         EXPECT_EQ(GetPixel(524, 470) == 7, c.winner == 1);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_numbers.h"
 #include "support/game_process.h"
 #include "support/scripted_game.h"
 
@@ -300,6 +301,55 @@ TEST(FullGame, EachOutcomeOfAShotSoundsItsTones) {
         return;
     }
     FAIL() << "no seed let the computer run into a mine";
+}
+
+// Islands switched on in the title screen's menu are on both boards of the
+// game that starts: Game Options (item 1 of the menu at (460, 90)), Islands
+// (item 1 of the one at (430, 90)), Save configuration (5), Continue (7).
+TEST(IslandsOption, ChosenAtTheTitleTheGameHasThem) {
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "Islands on" : "Islands off");
+        GameProcess game(3, {}, false);
+        if (chosen) {
+            for (const char* line : {"key Esc", "mouse 540 107", "click left", "mouse 520 107", "click left",
+                                     "mouse 520 199", "click left", "mouse 540 245", "click left"})
+                game.Send(line);
+        }
+        game.Send("type Tester");
+        game.Send("key Enter");
+        const Json s = game.StateAfterInput();
+        ASSERT_EQ(s["currentItem"].Int(), 1) << "the placement has begun";
+        EXPECT_EQ(s["gameOptions"]["islands"].Int(), chosen ? SwitchOn : SwitchOff);
+        for (int side = 1; side <= 2; ++side) {
+            int spent = 0;
+            for (int c = 1; c <= 15; ++c)
+                for (int r = 1; r <= 19; ++r) spent += scripted::Cell(s, side, c, r) == Spent;
+            if (chosen)
+                EXPECT_GE(spent, 85) << "side " << side;
+            else
+                EXPECT_EQ(spent, 0) << "side " << side;
+        }
+    }
+}
+
+// Exit Game (item 6 of the title screen's menu at (460, 90)) asks first; Yes
+// ends the program with status 0, No goes back to the menu.
+TEST(ExitGame, YesEndsTheProgramNoKeepsItRunning) {
+    for (const char* answer : {"y", "n"}) {
+        SCOPED_TRACE(answer);
+        GameProcess game(1, {}, false);
+        for (const char* line : {"key Esc", "mouse 540 222", "click left", "wait 0.5"}) game.Send(line);
+        game.Send(std::string("key ") + answer);
+        // The script goes on, as a driver's would; an ending program need not
+        // wait for that line, nor for the end of its input.
+        game.Send("key Esc");
+        if (*answer == 'y') {
+            EXPECT_EQ(game.EndedWithin(10), 0);
+        } else {
+            EXPECT_EQ(game.EndedWithin(1), -1);
+            EXPECT_EQ(game.StateAfterInput()["screenPhase"].Int(), TitlePhase);
+        }
+    }
 }
 
 }  // namespace

@@ -10,20 +10,12 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 
 namespace {
 
-class HelpPanelTest : public MachineTest {
-protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
-    }
-};
+using HelpPanelTest = ScreenTest;
 
 std::vector<int> Region(int x1, int y1, int x2, int y2) {
     std::vector<int> pixels;
@@ -165,7 +157,7 @@ TEST_F(HelpPanelTest, ModeOutsideOneToFourLeavesAnEmptyBox) {
         FillBox(200, 390, 420, 470, 5);
         gs.helpPanelMode = mode;
         DrawHelpPanel();
-        EXPECT_EQ(CountColour(0, 231, 402, 408, 466), 178 * 65) << "mode " << mode;
+        EXPECT_EQ(CountColour(BlackColour, 231, 402, 408, 466), 178 * 65) << "mode " << mode;
         // Only the panel's box is blanked.
         EXPECT_EQ(GetPixel(230, 402), 5);
         EXPECT_EQ(GetPixel(409, 466), 5);
@@ -186,19 +178,19 @@ TEST_F(HelpPanelTest, StatusAreaPutsStripTalliesBadgeAndPanels) {
 
     for (auto [x, y] : {std::pair{0, 402}, {230, 475}, {100, 440}, {409, 402}, {639, 402}, {500, 430}})
         EXPECT_EQ(GetPixel(x, y), 9) << "tally area at " << x << "," << y;
-    EXPECT_EQ(GetPixel(524, 455), 7);
-    EXPECT_EQ(GetPixel(639, 479), 7);
-    EXPECT_EQ(GetPixel(525, 456), 15);
-    EXPECT_EQ(GetPixel(638, 478), 15);
-    EXPECT_EQ(GetPixel(526, 457), 7);
-    EXPECT_EQ(GetPixel(527, 458), 9);
-    EXPECT_EQ(GetPixel(636, 476), 9);
+    EXPECT_EQ(GetPixel(524, 455), FaceColour);
+    EXPECT_EQ(GetPixel(639, 479), FaceColour);
+    EXPECT_EQ(GetPixel(525, 456), LightColour);
+    EXPECT_EQ(GetPixel(638, 478), LightColour);
+    EXPECT_EQ(GetPixel(526, 457), FaceColour);
+    EXPECT_EQ(GetPixel(527, 458), FrameColour);
+    EXPECT_EQ(GetPixel(636, 476), FrameColour);
     // The credit text's top layer is yellow inside the badge.
-    EXPECT_GT(CountColour(14, 527, 458, 636, 476), 0);
+    EXPECT_GT(CountColour(TextColour, 527, 458, 636, 476), 0);
     // The help panel and the sound panel are there.
-    EXPECT_GT(CountColour(14, 231, 402, 408, 466), 0);
-    EXPECT_GT(CountColour(14, 262, 466, 340, 479), 0);
-    EXPECT_GT(CountColour(15, 341, 466, 375, 479), 0);
+    EXPECT_GT(CountColour(TextColour, 231, 402, 408, 466), 0);
+    EXPECT_GT(CountColour(TextColour, 262, 466, 340, 479), 0);
+    EXPECT_GT(CountColour(LightColour, 341, 466, 375, 479), 0);
 }
 
 TEST_F(HelpPanelTest, CreditBadgeDrawsTheMakerCreditInFiveLayers) {

@@ -463,28 +463,40 @@ void EmptyFolder(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
 }
 
-TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
-    const Bytes records = FileOf(OldEntries({{30, 9, 30, 1}}));
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> make;
-    };
-    const Case cases[] = {
+// What may stand where the table goes and refuse to take it: a file of one
+// record that may only be read, a folder, a FIFO.
+struct Obstacle {
+    const char* what;
+    std::function<void(const std::string&)> make;
+};
+
+std::vector<Obstacle> Obstacles(const TempFolder& folder) {
+    return {
         {"a read-only file",
-         [&](const std::string& path) {
-             folder.Write("DRMVL.SCO", records);
+         [&folder](const std::string& path) {
+             folder.Write("DRMVL.SCO", FileOf(OldEntries({{30, 9, 30, 1}})));
              std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
          }},
         {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
         {"a FIFO in its place", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
-        {"a device in its place", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
     };
-    for (const Case& c : cases) {
+}
+
+// Alone in the folder, where the table goes; returns what lies there then.
+std::string PutInPlace(const Obstacle& obstacle, const TempFolder& folder) {
+    EmptyFolder(folder.Path());
+    obstacle.make(folder.File("DRMVL.SCO"));
+    return Snapshot(folder.File("DRMVL.SCO"));
+}
+
+TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
+    std::vector<Obstacle> cases = Obstacles(folder);
+    cases.push_back(
+        {"a device in its place", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }});
+    for (const Obstacle& c : cases) {
         SCOPED_TRACE(c.what);
-        EmptyFolder(folder.Path());
         const std::string path = folder.File("DRMVL.SCO");
-        c.make(path);
-        const std::string before = Snapshot(path);
+        const std::string before = PutInPlace(c, folder);
         testing::internal::CaptureStderr();
         {
             Watchdog watchdog(20);
@@ -861,26 +873,10 @@ TEST_F(HighScoreFile, AFileOfMoreThanTwoToThe31RecordsIsRankedOnItsFirstTwenty) 
 }
 
 TEST_F(HighScoreFile, AResetThatCannotEmptyTheFileSaysSo) {
-    const Bytes records = FileOf(OldEntries({{30, 9, 30, 1}}));
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> make;
-    };
-    const Case cases[] = {
-        {"a read-only file",
-         [&](const std::string& path) {
-             folder.Write("DRMVL.SCO", records);
-             std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-         }},
-        {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        {"a FIFO in its place", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
-    };
-    for (const Case& c : cases) {
+    for (const Obstacle& c : Obstacles(folder)) {
         SCOPED_TRACE(c.what);
-        EmptyFolder(folder.Path());
         const std::string path = folder.File("DRMVL.SCO");
-        c.make(path);
-        const std::string before = Snapshot(path);
+        const std::string before = PutInPlace(c, folder);
         testing::internal::CaptureStderr();
         bool reset = true;
         {

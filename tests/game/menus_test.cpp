@@ -11,6 +11,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
 #include "ui/menu_actions.h"
@@ -76,8 +77,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        UseRomFont();
         gs.soundOn = 0;
         MouseShow();
     }

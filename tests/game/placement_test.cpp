@@ -20,6 +20,7 @@
 #include "setup/player_placement.h"
 #include "support/game_process.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/scripted_game.h"
 #include "text/text.h"
 
@@ -35,7 +36,7 @@ int SeedWithQuietCorner() {
         const Json state = game.StateAfterInput();
         bool quiet = state["currentItem"].Int() == 1;
         for (int c = 1; c <= 4; ++c)
-            for (int r = 1; r <= 7; ++r) quiet = quiet && !scripted::IsMine(Cell(state, 2, c, r));
+            for (int r = 1; r <= 8; ++r) quiet = quiet && !scripted::IsMine(Cell(state, 2, c, r));
         if (quiet) return seed;
     }
     return 0;
@@ -70,30 +71,40 @@ TEST_F(PlacementTest, CarrierWaitsAtTheTopLeftWithItsPrompt) {
 }
 
 // The mouse counts twice across and four times down; the anchor snaps to the
-// nearest cell, a remainder below 10 pixels back to the cell it came from.
+// nearest cell, a remainder of 9 pixels back to the cell it came from and one
+// of 10 on to the next. A diagonal move goes both ways at once.
 TEST_F(PlacementTest, MouseMovesScaleAndAnchorSnapsToTheNearestCell) {
     struct Case {
+        const char* from;  // keys that take the carrier there first
         int dx, dy;
         int movedX, movedY;
         int col, row;
     };
+    // (50, 79) is the top left of cell (3, 3).
+    const char* const cell33 = "key PgDn\nkey PgDn";
     const Case cases[] = {
-        {3, 0, 18, 41, 1, 1},  {5, 0, 22, 41, 2, 1},  {4, 0, 20, 41, 1, 1},  {0, 2, 12, 49, 1, 1},
-        {0, 3, 12, 53, 1, 2},  {5, 3, 22, 53, 2, 2},  {-3, 0, 12, 41, 1, 1}, {0, -2, 12, 41, 1, 1},
+        {"", 3, 0, 18, 41, 1, 1},       {"", 5, 0, 22, 41, 2, 1},      {"", 4, 0, 20, 41, 1, 1},
+        {"", 14, 0, 40, 41, 2, 1},      {"", 0, 2, 12, 49, 1, 1},      {"", 0, 3, 12, 53, 1, 2},
+        {"", 0, 7, 12, 69, 1, 2},       {"", 0, 12, 12, 89, 1, 4},     {"", -3, 0, 12, 41, 1, 1},
+        {"", 0, -2, 12, 41, 1, 1},      {"", 5, 3, 22, 53, 2, 2},      {cell33, -3, 3, 44, 91, 3, 4},
+        {cell33, 3, -3, 56, 67, 3, 2},  {cell33, -5, -3, 40, 67, 2, 2},
     };
     for (const Case& c : cases) {
+        const std::string what = std::string(*c.from ? "from (3, 3), " : "") + "move " + std::to_string(c.dx) + "," +
+                                 std::to_string(c.dy);
         GameProcess game(seed_);
+        if (*c.from) game.Send(c.from);
         game.Send("mouse " + std::to_string(320 + c.dx) + " " + std::to_string(240 + c.dy));
         const Json moved = game.StateAfterInput();
-        EXPECT_EQ(moved["itemX"].Int(), c.movedX) << "move " << c.dx << "," << c.dy;
-        EXPECT_EQ(moved["itemY"].Int(), c.movedY) << "move " << c.dx << "," << c.dy;
+        EXPECT_EQ(moved["itemX"].Int(), c.movedX) << what;
+        EXPECT_EQ(moved["itemY"].Int(), c.movedY) << what;
         game.Send("click left");
         const Json anchored = game.StateAfterInput();
-        ASSERT_EQ(anchored["currentItem"].Int(), 2) << "move " << c.dx << "," << c.dy;
+        ASSERT_EQ(anchored["currentItem"].Int(), 2) << what;
         EXPECT_EQ(CountInPlayerGrid(anchored, 1), 10);
         for (int col = c.col; col <= c.col + 1; ++col)
             for (int row = c.row; row <= c.row + 4; ++row)
-                EXPECT_EQ(Cell(anchored, 1, col, row), 1) << "move " << c.dx << "," << c.dy << " cell " << col << "," << row;
+                EXPECT_EQ(Cell(anchored, 1, col, row), 1) << what << " cell " << col << "," << row;
     }
 }
 
@@ -269,12 +280,16 @@ TEST_F(PlacementTest, WholeFleetThenMinesThenTheBattle) {
     EXPECT_EQ(s["spyShipOrientation"].Int(), 1);
 
     // While mines are laid the right button opens the menu instead of turning;
-    // "Continue" (item 8 of the list at (235, 39)) goes back to the same mine.
+    // "Continue" (item 8 of the list at (235, 39)) goes back to the same mine,
+    // which the pointer's trip to the menu has not moved.
+    const int mineX = s["itemX"].Int(), mineY = s["itemY"].Int();
     game.Send("click right");
     game.Send("mouse 300 215");
     game.Send("click left");
     s = game.StateAfterInput();
     EXPECT_EQ(s["currentItem"].Int(), 11);
+    EXPECT_EQ(s["itemX"].Int(), mineX);
+    EXPECT_EQ(s["itemY"].Int(), mineY);
     EXPECT_EQ(s["orientation"].Int(), 1);
     EXPECT_EQ(s["mouseX"].Int(), 320);  // the pointer back at the centre
     EXPECT_EQ(s["mouseY"].Int(), 240);
@@ -378,14 +393,10 @@ namespace {
 // script gives stops the machine with an error instead of ending quietly.
 constexpr const char* PastTheEnd = "wait 0.01\nthe placement asked for more input than this script gives\n";
 
-class PlacementInProcess : public MachineTest {
+class PlacementInProcess : public ScreenTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ScreenTest::SetUp();
         SetStateWriter(&GameStateJson);
         for (int side = 1; side <= 2; ++side)
             for (int c = 1; c <= 16; ++c)
@@ -690,13 +701,18 @@ TEST_F(PageTest, GameOverScreenMarksTheDefeatedFleet) {
         DrawEmptyBoards();
         gs.screenPhase = 20;
         gs.turn = c.winner;
+        gs.newHighScoreRank = 3;
+        gs.highScoreMade = 0;
         PageOver();
         RestoreScreenAfterPage();
+        // A won game that took a place in the table shows its badge again.
+        EXPECT_EQ(gs.highScoreMade, c.winner == 1 ? 1 : 0) << "winner " << c.winner;
+        EXPECT_EQ(GetPixel(410, 456) == LightColour, c.winner == 1) << "winner " << c.winner;
         const int other = c.frameX == 342 ? 10 : 342;
-        EXPECT_EQ(GetPixel(c.frameX, 39), 12) << "winner " << c.winner;
-        EXPECT_EQ(GetPixel(c.frameX + 286, 401), 12);
-        EXPECT_EQ(GetPixel(c.frameX + 1, 40), 12);
-        EXPECT_NE(GetPixel(other, 39), 12);
+        EXPECT_EQ(GetPixel(c.frameX, 39), HighlightColour) << "winner " << c.winner;
+        EXPECT_EQ(GetPixel(c.frameX + 286, 401), HighlightColour);
+        EXPECT_EQ(GetPixel(c.frameX + 1, 40), HighlightColour);
+        EXPECT_NE(GetPixel(other, 39), HighlightColour);
         // The end-of-game picture lies below that board: putting it again with
         // XOR clears its place.
         PutImage(c.pictureX, 403, ImageAt(Pic::EndOfGame), PutXor);

@@ -14,6 +14,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
@@ -37,8 +38,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        UseRomFont();
         gs.soundOn = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) SetPixel(x, y, Pattern(x, y));
@@ -191,11 +191,11 @@ TEST_F(Popup, FrameSeparatorsAndItemTextsByMark) {
         // Under the last item the black inside ends at y + 18.
         for (int dy : {17, 18, 19}) {
             if (k == count && dy == 19) continue;
-            const int want = k < count ? 9 : 0;
+            const int want = k < count ? FrameColour : BlackColour;
             EXPECT_EQ(png.IndexAt(Left + 6, y + dy), want) << "item " << k;
             EXPECT_EQ(png.IndexAt(Right - 6, y + dy), want) << "item " << k;
         }
-        EXPECT_EQ(png.IndexAt(Left + 6, y + 16), 0);
+        EXPECT_EQ(png.IndexAt(Left + 6, y + 16), BlackColour);
     }
 
     // Each item's text as the renderer draws it with its mark's prefix and face.
@@ -437,8 +437,8 @@ TEST_F(Popup, DialogItemsRunInsideTheMenu) {
         EXPECT_FALSE(open.indices == dialog.indices) << "the dialog was shown";
         EXPECT_TRUE(open.indices == after.indices) << "and the menu is as it was";
         if (c.dialogX >= 0) {
-            EXPECT_EQ(dialog.IndexAt(c.dialogX + 10, c.dialogY + 46), 7);
-            EXPECT_EQ(dialog.IndexAt(c.dialogX + 8, c.dialogY + 44), 15);
+            EXPECT_EQ(dialog.IndexAt(c.dialogX + 10, c.dialogY + 46), FaceColour);
+            EXPECT_EQ(dialog.IndexAt(c.dialogX + 8, c.dialogY + 44), LightColour);
         }
         // The dialogs set ranges of their own; the menu's is back.
         MouseSetPosition(639, 0);

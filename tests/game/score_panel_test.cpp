@@ -9,6 +9,7 @@
 #include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 
 namespace {
@@ -19,9 +20,7 @@ class ScorePanelTest : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ASSERT_NO_FATAL_FAILURE(LoadScreenData(Pictures::Left));
         for (auto& side : gs.panelCache) side.fill(300);
     }
 };

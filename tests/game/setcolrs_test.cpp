@@ -16,6 +16,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 #include "core/mouse.h"
 
@@ -91,11 +92,8 @@ class ColourEditor : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        ASSERT_NO_FATAL_FAILURE(LoadScreenData(Pictures::Left));
+        UseRomFont();
         for (int k = 0; k < 16; ++k) gs.defaultColours[k] = Entry(BuiltIn[k][0], BuiltIn[k][1], BuiltIn[k][2]);
         gs.currentColours = gs.defaultColours;
         ApplyCurrent();

@@ -15,6 +15,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 #include "core/mouse.h"
 
@@ -68,11 +69,8 @@ class MouseDialog : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        ASSERT_NO_FATAL_FAILURE(LoadScreenData(Pictures::Left));
+        UseRomFont();
         SetStateWriter(&TakeSnapshot);
         Snapshots().clear();
     }

@@ -15,6 +15,7 @@
 #include "combat/ship_moves.h"
 #include "setup/spy_ship_move.h"
 #include "combat_fixture.h"
+#include "support/screen_fixture.h"
 #include "core/image_bank.h"
 #include "flow/startup.h"
 #include "flow/state_json.h"
@@ -263,14 +264,10 @@ std::vector<std::uint8_t> Rect(const std::vector<std::uint8_t>& screen, int x1, 
     return out;
 }
 
-class SpyShipMove : public MachineTest {
+class SpyShipMove : public ScreenTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ScreenTest::SetUp();
         ClearGrids();
         gs.shipSize = {0, 10, 4, 4, 3, 3, 3, 2, 2};
         gs.splashColours = {0, 15, 11, 15, 7, 15};

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,9 @@
 #include "core/fatal_message.h"
 #include "flow/startup.h"
 #include "platform/pc/files.h"
-#include "support/test_backend.h"
+#include "support/game_process.h"
 #include "support/machine_fixture.h"
+#include "support/test_backend.h"
 #include "platform/machine.h"
 #include "platform/pc/options.h"
 #include "platform/pc/palette.h"
@@ -153,6 +155,19 @@ TEST_F(DataFolder, NoAdapterAndNoMouseGiveTheirMessages) {
     const RunResult mouse = RunGame(folder_, "--no-mouse");
     EXPECT_EQ(mouse.status, 1);
     EXPECT_EQ(mouse.errors, "No mouse driver detected.\nSorry, DRUMVALLOR requires a mouse.\n");
+}
+
+// Headless, a failed start ends after its message with status 1: a script
+// that goes on to quit (status 0) does not change that, and the program
+// ends without the script's input being closed.
+TEST_F(DataFolder, HeadlessAFailedStartEndsWithStatusOneWhateverTheScriptSays) {
+    const std::vector<std::vector<std::string>> failures = {{"--no-vga"}, {"--no-mouse"}, {"--data", folder_.string()}};
+    for (const auto& failure : failures) {
+        GameProcess game(1, failure, false);
+        game.Send("state -");
+        game.Send("quit");
+        EXPECT_EQ(game.EndedWithin(10), 1) << failure[0];
+    }
 }
 
 TEST(Centring, HalvesGoToTheEvenNeighbour) {

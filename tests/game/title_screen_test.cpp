@@ -13,6 +13,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "text/text.h"
 #include "ui/title_screen.h"
 
@@ -22,14 +23,10 @@ namespace {
 // command, so an editor that wants more input stops with an error.
 constexpr const char* PastTheEnd = "wait 0.01\nthe name entry asked for more input than this script gives\n";
 
-class TitleTest : public MachineTest {
+class TitleTest : public ScreenTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ScreenTest::SetUp();
         LocateRomFonts();
         gs.titleText = "DRUMVALLOR";
         gs.versionText = "Version 2.3";

@@ -4,26 +4,25 @@
 #include <vector>
 
 #include "combat/help_panel.h"
+#include "combat/ship_moves.h"
 #include "core/game_state.h"
+#include "core/image_bank.h"
 #include "flow/startup.h"
 #include "flow/turn_loop.h"
 #include "platform/pc/files.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/scripted_game.h"
 
 namespace {
 
 // A battle set up by hand: empty Grids, the left board the computer fires
 // at, sound off so the shots take no time.
-class TurnTest : public MachineTest {
+class TurnTest : public ScreenTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        ASSERT_EQ(LoadBinary("DRMVL.IMG", gs.ImageBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ScreenTest::SetUp();
         for (int side = 1; side <= 2; ++side)
             for (int c = 1; c <= 16; ++c)
                 for (int r = 1; r <= 20; ++r) gs.grids[side][c][r] = (c == 16 || r == 20) ? Spent : Water;
@@ -193,6 +192,55 @@ TEST_F(TurnTest, HitOnAnAdvertisedShipTakesItsHintOffTheHelpPanel) {
     }
 }
 
+// The submarine under water at (8, 10), the computer on turn with one shot,
+// which goes to (1, 1).
+class SubmergedTest : public TurnTest {
+protected:
+    void SetUp() override {
+        TurnTest::SetUp();
+        gs.optionSettings.submergeSubmarine = SwitchOn;
+        gs.gameOptions.submergeSubmarine = SwitchOn;
+        for (int r = 10; r <= 12; ++r) gs.grids[1][8][r] = Submarine;
+        gs.submarineX = static_cast<i16>(12 + 19 * 7);
+        gs.submarineY = static_cast<i16>(41 + 19 * 9);
+        gs.submarineOrientation = 1;
+        SubmergeSubmarine();
+        ASSERT_EQ(gs.submarineSubmerged, 1);
+        gs.turn = 2;
+        gs.shotsTaken = 0;
+        gs.computerShotsPerTurn = 1;
+    }
+};
+
+// Escape, then New Game (item 6 of the main menu at (230, 29)).
+constexpr const char* NewGameFromTheMenu = "key Esc\nmouse 300 160\nclick left\n";
+
+TEST_F(SubmergedTest, SubmarineComesUpWhenTheComputersTurnEnds) {
+    // The computer's shot and the loop's passes after it take well under 2 s.
+    HeadlessSetScript(std::string("wait 2\n") + NewGameFromTheMenu);
+    RunTurnLoop();
+    ASSERT_EQ(gs.restartRequested, 1);
+    EXPECT_EQ(gs.computerMisses, 1);
+    EXPECT_EQ(gs.turn, 1);
+    EXPECT_EQ(gs.submarineSubmerged, 0);
+    // Its picture is painted over the negative again.
+    const std::vector<std::uint8_t> surfaced = ScreenCopy();
+    PutImage(gs.submarineX, gs.submarineY, ImageAt(Pic::ShipVertical[Submarine]), PutPset);
+    EXPECT_EQ(ScreenCopy(), surfaced);
+}
+
+TEST_F(SubmergedTest, NewGameChosenUnderWaterStartsWithTheSubmarineUp) {
+    HeadlessSetScript(NewGameFromTheMenu);
+    RunTurnLoop();
+    ASSERT_EQ(gs.restartRequested, 1);
+    EXPECT_EQ(gs.computerMisses + gs.computerHits, 0) << "the menu opens before the computer's shot";
+    ASSERT_EQ(gs.submarineSubmerged, 1);
+    gs.playerName = "Tester";
+    SetUpNewGame();
+    EXPECT_EQ(gs.submarineSubmerged, 0);
+    EXPECT_EQ(gs.gameOptions.submergeSubmarine, SwitchOn) << "the move is offered again";
+}
+
 // ---- The loop itself, in the game -----------------------------------------------------
 
 class BattleLoopTest : public ::testing::Test {
@@ -224,17 +272,23 @@ TEST_F(BattleLoopTest, HoldingTheButtonFiresOneShotOnly) {
     EXPECT_EQ(s["turn"].Int(), 1);
 }
 
+// Left, middle, or the two together fire; left and right together do nothing.
 TEST_F(BattleLoopTest, LeftOrMiddleButtonFires) {
-    const char* buttons[] = {"left", "middle"};
+    struct Case {
+        const char* buttons;
+        bool fires;
+    };
+    const Case cases[] = {{"left", true}, {"middle", true}, {"left+middle", true}, {"left+right", false}};
     int fired = 0;
-    for (const char* button : buttons) {
+    for (const Case& c : cases) {
         const auto [x, y] = scripted::TargetPixel(waterCells_[fired].first, waterCells_[fired].second);
         game_.Send("mouse " + std::to_string(x) + " " + std::to_string(y));
-        game_.Send(std::string("click ") + button);
-        ++fired;
+        game_.Send(std::string("click ") + c.buttons);
+        fired += c.fires ? 1 : 0;
         const Json s = scripted::WaitForPlayerTurn(game_, game_.StateAfterInput());
-        EXPECT_EQ(s["playerMisses"].Int(), fired) << button;
-        EXPECT_EQ(s["turn"].Int(), 1) << button;
+        EXPECT_EQ(s["playerMisses"].Int(), fired) << c.buttons;
+        EXPECT_EQ(s["computerMisses"].Int() + s["computerHits"].Int(), fired) << c.buttons;
+        EXPECT_EQ(s["turn"].Int(), 1) << c.buttons;
     }
 }
 

@@ -2,6 +2,7 @@
 // without a trace when it closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/game_state.h"
@@ -9,6 +10,7 @@
 #include "support/test_backend.h"
 #include "platform/machine.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 #include "text/text.h"
@@ -27,8 +29,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         SetGraphicsMode();
-        LocateRomFonts();
-        gs.romFont = gs.currentFont;
+        UseRomFont();
         // A pattern under the box, so that a restore that misses shows.
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) SetPixel(x, y, (x * 7 + y * 3) % 16);
@@ -93,10 +94,11 @@ TEST_F(YesNo, BoxIsDrawnWithItsQuestionAndButtons) {
         int dx, dy, colour;
     };
     const Point points[] = {
-        {0, 0, 7},      {138, 67, 7},    {138, 0, 7},     {1, 1, 15},      {137, 66, 15},
-        {137, 1, 15},   {1, 66, 15},     {2, 32, 15},     {136, 32, 15},   {2, 34, 7},
-        {17, 41, 7},    {15, 39, 15},    {67, 60, 8},     {80, 41, 7},     {78, 39, 15},
-        {122, 60, 8},   {28, 56, 0},     {36, 56, 0},     {91, 56, 0},     {99, 56, 0},
+        {0, 0, FaceColour}, {138, 67, FaceColour}, {138, 0, FaceColour}, {1, 1, LightColour},
+        {137, 66, LightColour}, {137, 1, LightColour}, {1, 66, LightColour}, {2, 32, LightColour},
+        {136, 32, LightColour}, {2, 34, FaceColour}, {17, 41, FaceColour}, {15, 39, LightColour},
+        {67, 60, DarkColour}, {80, 41, FaceColour}, {78, 39, LightColour}, {122, 60, DarkColour},
+        {28, 56, BlackColour}, {36, 56, BlackColour}, {91, 56, BlackColour}, {99, 56, BlackColour},
     };
     for (const Point& p : points)
         EXPECT_EQ(png.IndexAt(x + p.dx, y + p.dy), p.colour) << "at +" << p.dx << ",+" << p.dy;
@@ -107,8 +109,8 @@ TEST_F(YesNo, BoxIsDrawnWithItsQuestionAndButtons) {
     int black = 0, white = 0;
     for (int py = y + 2; py <= y + 31; ++py) {
         for (int px = x + 12; px <= x + 135; ++px) {
-            black += png.IndexAt(px, py) == 0;
-            white += png.IndexAt(px, py) == 15;
+            black += png.IndexAt(px, py) == BlackColour;
+            white += png.IndexAt(px, py) == LightColour;
         }
     }
     EXPECT_GT(black, 50);
@@ -155,6 +157,47 @@ TEST_F(YesNo, PointerOutsideIsBroughtToTheBottomOfTheBoxAndKeptInIt) {
         HeadlessSetScript(Opened + c.script);
         EXPECT_EQ(AskYesNo(BoxX, BoxY), 1);
     }
+}
+
+// Where the pointer stands while the box waits: a `state` line notes it.
+Pixel& PointerWhileOpen() {
+    static Pixel at;
+    return at;
+}
+
+std::string NotePointer() {
+    PointerWhileOpen() = {TheMouse().X(), TheMouse().Y()};
+    return "{}";
+}
+
+// A pointer outside (x .. x + 138, y + 2 .. y + 65) goes to (x + 72, y + 65);
+// one inside stays, held only by the box's range (x + 2 .. x + 136).
+TEST_F(YesNo, PointerOutsideTheBoxGoesToItsBottomCentreOneOnItsEdgeStays) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"left of the box", -1, 30, true},      {"on its left edge", 0, 30, false},
+        {"on its right edge", 138, 30, false},  {"right of the box", 139, 30, true},
+        {"above the range", 30, 1, true},       {"on the range's top", 30, 2, false},
+        {"on the range's bottom", 30, 65, false}, {"below the range", 30, 66, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetStateWriter(&NotePointer);
+        PointerWhileOpen() = {-1, -1};
+        MouseSetPosition(BoxX + c.dx, BoxY + c.dy);
+        HeadlessSetScript(Opened + "state /dev/null\nkey y\n");
+        EXPECT_EQ(AskYesNo(BoxX, BoxY), 1);
+        const Pixel expected = c.moved ? Pixel{BoxX + 72, BoxY + 65}
+                                       : Pixel{std::clamp(BoxX + c.dx, BoxX + 2, BoxX + 136), BoxY + c.dy};
+        EXPECT_EQ(PointerWhileOpen().x, expected.x);
+        EXPECT_EQ(PointerWhileOpen().y, expected.y);
+    }
+    SetStateWriter(nullptr);
 }
 
 }  // namespace

@@ -23,12 +23,14 @@ extern char** environ;
 
 class GameProcess {
 public:
-    // Starts `drmvl --headless --seed N --data DIR --script -` plus extra words.
-    explicit GameProcess(int seed, const std::vector<std::string>& extra = {}) {
+    // Starts `drmvl --headless --seed N --data DIR --script -` plus extra words;
+    // without the opening, the script is left empty for the test to give.
+    explicit GameProcess(int seed, const std::vector<std::string>& extra = {}, bool opening = true) {
         std::vector<std::string> args = {DRMVL_BINARY, "--headless", "--seed", std::to_string(seed),
                                          "--data",     DRMVL_DATA_DIR, "--script", "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         Start(args);
+        if (!opening) return;
         // The first game opens on the title screen: give the admiral's name.
         Send("type Tester");
         Send("key Enter");
@@ -115,6 +117,10 @@ public:
         while (ReadLine(line) && (line.empty() || line[0] != '{')) sounds.push_back(line);
         return sounds;
     }
+
+    // The game's exit status once it has ended by itself, with its input still
+    // open; -1 if it is still running after the timeout.
+    int EndedWithin(double timeoutSeconds) { return WaitFor(timeoutSeconds) ? exitStatus_ : -1; }
 
     // Ends the script and waits for the game: its exit status, or -1.
     int Finish(double timeoutSeconds = 30.0) {

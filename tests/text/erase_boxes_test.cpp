@@ -9,6 +9,7 @@
 #include "platform/pc/files.h"
 #include "support/test_backend.h"
 #include "support/machine_fixture.h"
+#include "support/screen_fixture.h"
 #include "platform/machine.h"
 #include "text/text.h"
 
@@ -82,9 +83,7 @@ protected:
     void SetUp() override {
         NewMachine();
         gs = GameState{};
-        SetDataFolder(DRMVL_DATA_DIR);
-        ASSERT_EQ(LoadBinary("DRMVL.FNT", gs.FontBank), LoadResult::Ok);
-        SetGraphicsMode();
+        ASSERT_NO_FATAL_FAILURE(LoadScreenData(Pictures::Left));
     }
     void TearDown() override { ResetDataFolder(); }
 };
