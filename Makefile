@@ -13,7 +13,7 @@ RUN_PACKAGES = build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-de
 # What making the Debian package needs besides (CPack looks at the program with file).
 PACKAGE_PACKAGES = dpkg-dev file
 # What only the tests need: add the tools of new tests here.
-TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream \
+TEST_PACKAGES = libgtest-dev xvfb xauth xdotool python3 clang lintian desktop-file-utils appstream librsvg2-bin \
                 $(WEB_PACKAGES) chromium $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES)
 # The Windows build: the cross-compiler, dpkg-dev to unpack Debian's sources
 # of SDL2, zlib and libpng, python3 for the icon file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package (make package): what cmake --install puts in place, with
 # the documents Debian asks for, and the library dependencies worked out by
 # dpkg-shlibdeps.
@@ -7,7 +8,8 @@ set(DRMVL_PACKAGE_MAINTAINER "DRUMVALLOR developers <dev@drumvallor.invalid>" CA
     "Maintainer of the Debian package, \"Name <address>\"")
 set(DRMVL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/drmvl)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${DRMVL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_SOURCE_DIR}/COPYING DESTINATION ${DRMVL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${DRMVL_DOCDIR})
 if(GZIP_PROGRAM)
   set(DEB_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(

@@ -5,9 +5,9 @@
 #include "flow/state_json.h"
 #include "platform/automation/automation.h"
 #include "platform/headless/headless.h"
-#include "platform/options.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
+#include "platform/pc/options.h"
 #include "platform/pc/pc_machine.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_backend.h"
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     SetOptions(options);
     Machine machine;
+    SetFileOptions(options.dataDir, options.scoresFile);
     machine.Install(
         WithAutomation(machine, options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));

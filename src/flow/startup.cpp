@@ -12,7 +12,7 @@
 #include "flow/game_actions.h"
 #include "flow/turn_loop.h"
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "setup/islands.h"
 #include "setup/placement_check.h"
 #include "setup/player_placement.h"

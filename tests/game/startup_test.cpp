@@ -21,7 +21,7 @@
 #include "support/machine_fixture.h"
 #include "support/test_backend.h"
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/mouse_driver.h"

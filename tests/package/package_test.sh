@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package as a player gets it: unpacked into a scratch root (so
 # the machine stays as it was, and the game runs from a folder it was not
 # built for), the installed program plays a won game headless from another
@@ -31,7 +32,9 @@ for file in usr/games/drmvl usr/share/games/drmvl/DRMVL.IMG usr/share/games/drmv
             usr/share/games/drmvl/DRMVL.SH2 usr/share/games/drmvl/DRMVL.FNT \
             usr/share/applications/drmvl.desktop usr/share/metainfo/invalid.drumvallor.drmvl.metainfo.xml \
             usr/share/man/man6/drmvl.6.gz usr/share/doc/drmvl/copyright usr/share/doc/drmvl/changelog.gz \
-            usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/drmvl.png; do
+            usr/share/doc/drmvl/COPYING usr/share/doc/drmvl/README.md \
+            usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/drmvl.png \
+            usr/share/icons/hicolor/scalable/apps/drmvl.svg; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
 done
 
@@ -99,6 +102,44 @@ for path in /usr/games /usr/share/games/drmvl; do
     grep -qF -- "$path" <<< "$readme" || fail "the README does not name $path"
 done
 
+# The licence and the documents.
+doc=$root/usr/share/doc/drmvl
+check "COPYING is the GPL version 2" "cmp -s $doc/COPYING /usr/share/common-licenses/GPL-2"
+check "the README is the source's" "cmp -s $doc/README.md $source_dir/README.md"
+check "the copyright file is machine-readable and names GPL-2.0-or-later for the whole source" \
+    "python3 - $doc/copyright <<'PYTHON'
+import sys
+paragraphs = [dict(line.split(': ', 1) for line in p.splitlines() if line[:1] not in ' \t' and ': ' in line)
+              for p in open(sys.argv[1]).read().split('\n\n')]
+assert paragraphs[0].get('Format') == 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+files = [p for p in paragraphs if 'Files' in p]
+assert any(p['Files'] == '*' and p.get('License') == 'GPL-2.0-or-later' for p in files), 'Files: * is not GPL-2.0-or-later'
+stated = {p['License'] for p in paragraphs if 'License' in p and 'Files' not in p}
+assert {p['License'] for p in files} <= stated, 'a licence without its paragraph'
+PYTHON"
+check "the metainfo names the licences" \
+    "grep -q '<project_license>GPL-2.0-or-later</project_license>' $metainfo && grep -q '<metadata_license>CC0-1.0</metadata_license>' $metainfo"
+"$game" --help > "$work/help.txt"
+check "the manual page's options are --help's" "python3 $source_dir/tests/package/options_agree.py $work/help.txt $manual"
+
+# The scalable icon is the 64-pixel one, drawn square by square.
+svg=$root/usr/share/icons/hicolor/scalable/apps/drmvl.svg
+check "the scalable icon parses as SVG" \
+    "python3 -c 'import sys, xml.etree.ElementTree as e; assert e.parse(sys.argv[1]).getroot().tag == \"{http://www.w3.org/2000/svg}svg\"' $svg"
+if command -v rsvg-convert > /dev/null; then
+    check "drawn at 64 pixels it is the 64-pixel icon" \
+        "rsvg-convert -w 64 -h 64 $svg -o $work/svg-64.png && python3 $source_dir/tests/package/same_picture.py $work/svg-64.png $root/usr/share/icons/hicolor/64x64/apps/drmvl.png"
+else
+    fail "rsvg-convert (librsvg2-bin) is missing: the scalable icon cannot be drawn"
+fi
+
+# In a window: screenshots and settings in the user's folders.
+if command -v xvfb-run > /dev/null && command -v xdotool > /dev/null; then
+    check "the window's files" "$source_dir/tests/package/window_files.sh $root"
+else
+    fail "xvfb-run or xdotool is missing: the window's files are not checked"
+fi
+
 # Each icon is as large as its folder says.
 if command -v file > /dev/null; then
     for size in 32 48 64 128 256; do
@@ -112,13 +153,15 @@ if command -v desktop-file-validate > /dev/null; then
     check "desktop-file-validate" "desktop-file-validate $desktop"
 fi
 if command -v appstreamcli > /dev/null; then
-    check "appstreamcli validate" "appstreamcli validate --no-net $metainfo > $work/appstream.txt 2>&1 || { cat $work/appstream.txt >&2; false; }"
+    check "appstreamcli validate --pedantic" "appstreamcli validate --pedantic --no-net $metainfo > $work/appstream.txt 2>&1 || { cat $work/appstream.txt >&2; false; }"
+    check "appstreamcli: nothing above info" "! grep -E '^[EW]:' $work/appstream.txt"
     # The metainfo, the desktop entry it launches and the icons, as installed.
     check "appstreamcli validate-tree" "appstreamcli validate-tree --no-net $root > $work/appstream.txt 2>&1 || { cat $work/appstream.txt >&2; false; }"
 fi
 if command -v lintian > /dev/null; then
     # lintian complains about being run as root, which CI does; that is no finding.
-    check "lintian: no error" "lintian --fail-on error $deb 2> >(grep -v 'root privileges' >&2)"
+    check "lintian --pedantic: nothing above info" \
+        "lintian --pedantic --fail-on error,warning $deb 2> >(grep -v 'root privileges' >&2) | tee $work/lintian.txt && ! grep -E '^[EW]:' $work/lintian.txt"
 fi
 if command -v man > /dev/null; then
     check "the manual page formats without warnings" \

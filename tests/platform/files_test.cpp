@@ -17,7 +17,7 @@
 #include "core/game_state.h"
 #include "scores/high_scores.h"
 #include "platform/pc/files.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "support/child_process.h"
 #include "support/environment_variable.h"
 #include "support/machine_fixture.h"
@@ -202,14 +202,12 @@ TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     EXPECT_TRUE(chosen == program || chosen == program / "data") << chosen;
 
-    // With nothing chosen yet, the first use takes --data from the options.
-    Options options;
-    options.dataDir = withData.Path();
-    SetOptions(options);
+    // With nothing chosen yet, the first use takes the --data handed over.
+    SetFileOptions(withData.Path(), "");
     ResetDataFolder();
     EXPECT_EQ(DataFolder(), withData.Path());
     EXPECT_EQ(DataFolderSource(), DataSource::Option);
-    SetOptions(Options{});
+    SetFileOptions("", "");
     ResetDataFolder();
 }
 
@@ -238,13 +236,11 @@ TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
     EnvironmentVariable userHome("HOME", home.Path().c_str());
     for (const Case& c : cases) {
         EnvironmentVariable dataHome("XDG_DATA_HOME", c.xdgDataHome);
-        Options options;
-        options.scoresFile = c.scoresOption;
-        SetOptions(options);
+        SetFileOptions("", c.scoresOption);
         SetDataFolder(DataChoice{"/somewhere", c.source});
         EXPECT_EQ(ScoreFilePath(), c.path) << c.what;
     }
-    SetOptions(Options{});
+    SetFileOptions("", "");
     ResetDataFolder();
 
     // The folder is made when needed, private to the user; nothing else is made.

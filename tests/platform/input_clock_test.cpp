@@ -9,7 +9,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/devices.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "support/machine_fixture.h"
 
 namespace {

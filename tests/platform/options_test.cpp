@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: the machine's options and the game's own words.
 #include <gtest/gtest.h>
 
@@ -5,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_EQ(o.script, "");
     EXPECT_EQ(o.dataDir, "");
     EXPECT_EQ(o.scoresFile, "");
+    EXPECT_EQ(o.screenshots, "");
     EXPECT_EQ(o.scale, 0);  // not given: the window picks
     EXPECT_FALSE(o.fullscreen);
     EXPECT_EQ(o.volume, 40);
@@ -37,7 +42,8 @@ TEST(Options, DefaultsWithoutArguments) {
 
 TEST(Options, EachOptionSetsItsField) {
     const Options o = Parse({"--headless", "--seed", "4242", "--script", "-", "--data", "/tmp/d", "--scale", "3",
-                             "--scores", "/tmp/s.sco", "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse"});
+                             "--scores", "/tmp/s.sco", "--fullscreen", "--volume", "0", "--no-vga", "--no-mouse",
+                             "--screenshots", "/tmp/shots", "--record", "run.rec"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.seedGiven);
     EXPECT_EQ(o.seed, 4242);
@@ -49,6 +55,14 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(o.volume, 0);
     EXPECT_TRUE(o.noVga);
     EXPECT_TRUE(o.noMouse);
+    EXPECT_EQ(o.screenshots, "/tmp/shots");
+    EXPECT_EQ(o.record, "run.rec");
+    // A recording to verify is a script played headless.
+    const Options verify = Parse({"--verify", "game.rec"});
+    EXPECT_TRUE(verify.verify);
+    EXPECT_TRUE(verify.headless);
+    EXPECT_EQ(verify.script, "game.rec");
+    EXPECT_FALSE(o.verify);
 
     SetOptions(o);
     EXPECT_TRUE(SeedGiven());
@@ -183,6 +197,59 @@ TEST(Options, VersionAndHelpPrintAndExitWithStatusZero) {
     for (const char* key : {"Alt+Enter, F11", "F12", "Ctrl+F10", "--mouse-speed"})
         EXPECT_NE(help.out.find(key), std::string::npos) << key;
     EXPECT_EQ(ParseInChild({"--headless", "q"}).status, 100);
+}
+
+// The table is the parser, so each entry taking a value must refuse to go
+// without one, and no two entries may share a name.
+TEST(OptionsDeathTest, EveryOptionWithAValueNeedsIt) {
+    std::set<std::string> names;
+    for (const OptionEntry& entry : OptionTable()) {
+        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+        EXPECT_EQ(entry.apply != nullptr, std::string(entry.name).starts_with("--")) << entry.name;
+        if (*entry.value) {
+            EXPECT_EXIT(Parse({entry.name}), ::testing::ExitedWithCode(2), std::string(entry.name) + " needs a value");
+        }
+    }
+}
+
+TEST(Options, HelpFitsEightyColumns) {
+    std::istringstream lines(UsageText());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(UsageText().find("@INSTALLED_DATA@"), std::string::npos);
+}
+
+// man takes a bare "-" for a hyphen that may break a line, and a leading
+// "." or "'" for a request.
+TEST(Options, ManualEntriesAreEscapedRoff) {
+    const std::string manual = ManualOptions();
+    std::istringstream lines(manual);
+    for (std::string line; std::getline(lines, line);) {
+        for (std::size_t at = line.find('-'); at != std::string::npos; at = line.find('-', at + 1))
+            EXPECT_TRUE(at > 0 && line[at - 1] == '\\') << line;
+        if (line != ".TP") {
+            EXPECT_TRUE(line[0] != '.' && line[0] != '\'') << line;
+        }
+    }
+    for (const OptionEntry& entry : OptionTable()) {
+        std::string tag;
+        for (const char* c = entry.name; *c; ++c) tag += *c == '-' ? std::string("\\-") : std::string(1, *c);
+        EXPECT_NE(manual.find(".TP\n\\fB" + tag + "\\fR"), std::string::npos) << entry.name;
+    }
+}
+
+// The README shows the first part of --help; `--target readme-options`
+// writes it after a change to the table.
+TEST(Options, TheReadmeShowsTheUsage) {
+    std::ifstream in(std::string(DRMVL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in);
+    std::string line, block;
+    while (std::getline(in, line) && !line.starts_with("<!-- The block below is the first part of drmvl --help")) {
+    }
+    ASSERT_TRUE(in) << "README.md has no options block marker";
+    ASSERT_TRUE(std::getline(in, line));
+    ASSERT_EQ(line, "```");
+    while (std::getline(in, line) && line != "```") block += line + "\n";
+    EXPECT_EQ(block, OptionsUsage()) << "run: cmake --build build --target readme-options";
 }
 
 }  // namespace

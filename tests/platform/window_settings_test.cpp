@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
 #include "platform/host_motion.h"
+#include "platform/pc/options.h"
 #include "platform/sdl/window_settings.h"
 #include "support/child_process.h"
 #include "support/environment_variable.h"
@@ -51,6 +51,7 @@ WindowSettings Sample() {
     s.volume = 65;
     s.mouseSpeedX = 80;
     s.mouseSpeedY = 160;
+    s.screenshots = "/srv/shots";
     return s;
 }
 
@@ -89,7 +90,8 @@ TEST(WindowSettings, WrittenAndReadBackWithItsFolderMadeOnTheWay) {
 TEST(WindowSettings, ReadsWhatAPersonMightWriteByHand) {
     WindowSettings s;
     std::string problem;
-    ASSERT_TRUE(ParseWindowSettings("# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\nscaling fit\n", s, problem))
+    ASSERT_TRUE(ParseWindowSettings(
+        "# mine\r\n\n   \nvolume 0\r\nscale 8\n  fullscreen yes\nmouse-speed 50\nscaling fit\nscreenshots shots\n", s, problem))
         << problem;
     EXPECT_EQ(s.scaling, "fit");
     EXPECT_EQ(s.volume, 0);
@@ -97,6 +99,7 @@ TEST(WindowSettings, ReadsWhatAPersonMightWriteByHand) {
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(s.mouseSpeedX, 50);
     EXPECT_EQ(s.mouseSpeedY, 50);
+    EXPECT_EQ(s.screenshots, "shots");
     EXPECT_EQ(s.windowWidth, 0);  // not in the file: none kept
 }
 
@@ -295,12 +298,14 @@ TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {
     options.volumeGiven = true;
     options.mouseSpeedX = options.mouseSpeedY = 100;
     options.mouseSpeedGiven = true;
+    options.screenshots = "/tmp/now";
     const WindowSettings run = WithOptions(kept, options);
     EXPECT_EQ(run.scale, 1);
     EXPECT_EQ(run.windowWidth, 0);  // the scale asked for names the size
     EXPECT_EQ(run.volume, 20);
     EXPECT_EQ(run.mouseSpeedX, 100);
     EXPECT_EQ(run.mouseSpeedY, 100);
+    EXPECT_EQ(run.screenshots, "/tmp/now");
     EXPECT_TRUE(run.fullscreen);  // kept: not on the command line
     EXPECT_EQ(run.scaling, "integer");
     Options fit;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/files.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/utf8_path.h"

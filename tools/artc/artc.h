@@ -77,5 +77,8 @@ void WriteIndexedPng(const fs::path& path, int width, int height, const std::vec
 // The program's icon, `size` pixels square: the anchor shield at the left
 // end of the title picture, scaled up by whole steps and centred.
 void WriteIcon(const fs::path& png, const Bytes& bank, int size);
+// The same shield as a scalable picture laid out as the 64-pixel icon, each
+// pixel a square: drawn at 64 pixels it is that icon.
+void WriteSvgIcon(const fs::path& svg, const Bytes& bank);
 
 }  // namespace artc

@@ -1,6 +1,6 @@
 // artc: makes the game's data files from the text art.
 //   artc --art <art folder> [--out <data folder>] [--sheet <file.png>]
-//        [--icon <size> <file.png>]...
+//        [--icon <size> <file.png>]... [--svg-icon <file.svg>]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: artc --art DIR [--out DIR] [--sheet FILE.png] [--icon SIZE FILE.png]...\n");
+    std::fprintf(stderr, "usage: artc --art DIR [--out DIR] [--sheet FILE.png] [--icon SIZE FILE.png]... [--svg-icon FILE.svg]\n");
     std::exit(2);
 }
 
@@ -20,7 +20,7 @@ void Usage() {
 
 int main(int argc, char** argv) {
     using namespace artc;
-    fs::path art, out, sheet;
+    fs::path art, out, sheet, svgIcon;
     std::vector<std::pair<int, fs::path>> icons;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc) Usage();
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (std::strcmp(argv[i], "--sheet") == 0) {
             sheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--svg-icon") == 0) {
+            svgIcon = argv[++i];
         } else if (std::strcmp(argv[i], "--icon") == 0 && i + 2 < argc) {
             const int size = std::atoi(argv[++i]);
             if (size < 16 || size > 1024) Usage();
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
             Usage();
         }
     }
-    if (art.empty() || (out.empty() && sheet.empty() && icons.empty())) Usage();
+    if (art.empty() || (out.empty() && sheet.empty() && icons.empty() && svgIcon.empty())) Usage();
 
     BuiltData built;
     built.bank = BuildImageBank(art / "images");
@@ -57,5 +59,6 @@ int main(int argc, char** argv) {
     }
     if (!sheet.empty()) WriteArtSheet(sheet, built);
     for (const auto& [size, png] : icons) WriteIcon(png, built.bank, size);
+    if (!svgIcon.empty()) WriteSvgIcon(svgIcon, built.bank);
     return 0;
 }

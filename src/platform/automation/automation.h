@@ -16,8 +16,8 @@
 #include "platform/automation/script_runner.h"
 #include "platform/automation/sound_log.h"
 #include "platform/backend.h"
-#include "platform/options.h"
 #include "platform/pc/host_input.h"
+#include "platform/pc/options.h"
 #include "platform/pc/pc_machine.h"
 #include "platform/pc/screen_revisions.h"
 

@@ -58,7 +58,8 @@ void Recorder::BeginRead(long long read, ReadKind kind) {
 // line of the same read.
 void Recorder::Add(const RecordItem& item) {
     if (line_.empty()) line_ = std::to_string(read_) + " " + ReadKindWord(kind_);
-    line_ += " " + FormatItem(item);
+    line_ += ' ';  // not " " + ...: GCC 12 misreads that as an overlapping copy in a hardened build
+    line_ += FormatItem(item);
     if (item.kind == RecordItem::Out) {
         Write(line_ + "\n");
         line_.clear();

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 // Attaches to the speaker of the machine in use, so it is made after the
 // machine; --no-vga and --no-mouse make the display and the mouse driver

@@ -26,6 +26,8 @@ struct DataChoice {
 // The machine's choice of data folder, held by the Machine.
 struct FilesState {
     std::optional<DataChoice> dataFolder;
+    std::string dataOption;    // --data
+    std::string scoresOption;  // --scores
 };
 
 // An absolute folder from the environment variable, or empty: a relative one does not count.
@@ -46,9 +48,14 @@ DataChoice ChooseData(const std::string& dataOption, const std::filesystem::path
 DataChoice ChooseData(const std::string& dataOption);
 std::string ChooseDataFolder(const std::string& dataOption);
 
+// What the command line says of the files (--data, --scores), handed over at
+// start-up.
+void SetFileOptions(const std::string& dataOption, const std::string& scoresOption);
+
 void SetDataFolder(const DataChoice& choice);
 void SetDataFolder(const std::string& folder);  // as if given by --data
-// The folder in use; chosen from TheOptions() on first use if none was set.
+// The folder in use; chosen from the --data given to SetFileOptions on first
+// use if none was set.
 const std::string& DataFolder();
 DataSource DataFolderSource();
 // Forget the choice.

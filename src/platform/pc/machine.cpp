@@ -9,7 +9,7 @@
 #include "platform/backend.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/pc_machine.h"
 #include "platform/pc/text_screen.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/options.h"
 #include "platform/pc/audio_out.h"
+#include "platform/pc/options.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/speaker_stream.h"
 

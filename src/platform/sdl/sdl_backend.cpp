@@ -22,6 +22,7 @@
 #include "platform/pc/framebuffer.h"
 #include "platform/pc/palette.h"
 #include "platform/pc/screen_revisions.h"
+#include "platform/pc/screenshot_folder.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
@@ -295,7 +296,7 @@ private:
         switch (HotKeyOf(key)) {
             case HotKey::ToggleFullscreen: ToggleFullscreen(); return;
             case HotKey::Screenshot: {
-                const std::string name = SdlPresenter::SaveScreenshot();
+                const std::string name = SdlPresenter::SaveScreenshot(ScreenshotFolder(settings_.screenshots));
                 if (name.empty()) {
                     std::fprintf(stderr, "drmvl: the screenshot could not be saved\n");
                     return;
@@ -304,7 +305,7 @@ private:
                 const std::filesystem::path path = std::filesystem::absolute(name, error);
                 std::printf("%s\n", (error ? name : Utf8FromPath(path)).c_str());
                 std::fflush(stdout);
-                savedName_ = name;
+                savedName_ = std::filesystem::path(name).filename().string();
                 savedUntil_ = Now() + SavedMessageSeconds;
                 titleStale_ = true;  // a second screenshot names itself
                 if (listener_ != nullptr) listener_->HostScreenshotSaved(name);

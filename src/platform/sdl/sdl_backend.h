@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 // Made after the machine, for it to install; OpenDisplay makes the window.
 std::unique_ptr<Backend> CreateSdlBackend(const Options& options);

@@ -6,7 +6,7 @@
 
 #include "platform/pc/devices.h"
 #include "platform/machine.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/pc/pc_machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_presenter.h"

@@ -201,10 +201,11 @@ void SdlPresenter::SetTitle(const std::string& title) {
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
-std::string SdlPresenter::SaveScreenshot() {
+std::string SdlPresenter::SaveScreenshot(const std::string& folder) {
     for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "drmvl-%04d.png", n);
+        char file[32];
+        std::snprintf(file, sizeof file, "drmvl-%04d.png", n);
+        const std::string name = folder.empty() ? file : (std::filesystem::path(folder) / file).string();
         std::error_code error;
         if (std::filesystem::exists(name, error)) continue;
         const ScreenImage image = CaptureScreen();

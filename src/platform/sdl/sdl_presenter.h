@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "platform/pc/options.h"
 #include "platform/sdl/screen_composer.h"
 #include "platform/sdl/window_layout.h"
 
@@ -47,9 +47,9 @@ public:
     double PointsPerScreenPixel() const;
     void SetTitle(const std::string& title);
 
-    // F12: drmvl-0001.png, drmvl-0002.png, ... in the current directory,
-    // never overwriting. Returns the name, "" on failure.
-    static std::string SaveScreenshot();
+    // F12: drmvl-0001.png, drmvl-0002.png, ... in `folder` ("" the current
+    // directory), never overwriting. Returns the path, "" on failure.
+    static std::string SaveScreenshot(const std::string& folder);
 
 private:
     bool Surface();  // the window surface and layout, fresh when the size changed

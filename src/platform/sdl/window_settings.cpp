@@ -49,6 +49,10 @@ constexpr SettingKey SettingKeys[] = {
      }},
     {"volume", [](const std::string& v, WindowSettings& s) { return WholeNumber(v, 0, 100, s.volume); }},
     {"mouse-speed", [](const std::string& v, WindowSettings& s) { return ParseMouseSpeed(v, s.mouseSpeedX, s.mouseSpeedY); }},
+    {"screenshots", [](const std::string& v, WindowSettings& s) {
+         s.screenshots = v;
+         return true;
+     }},
 };
 
 // One "key value" line into the settings; false when it is not one.
@@ -138,6 +142,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     if (!s.scaling.empty()) text += "scaling " + s.scaling + "\n";
     text += "volume " + std::to_string(s.volume) + "\n";
     text += "mouse-speed " + std::to_string(s.mouseSpeedX) + "," + std::to_string(s.mouseSpeedY) + "\n";
+    if (!s.screenshots.empty()) text += "screenshots " + s.screenshots + "\n";
     return text;
 }
 
@@ -201,5 +206,6 @@ WindowSettings WithOptions(WindowSettings settings, const Options& options) {
         settings.mouseSpeedX = options.mouseSpeedX;
         settings.mouseSpeedY = options.mouseSpeedY;
     }
+    if (!options.screenshots.empty()) settings.screenshots = options.screenshots;
     return settings;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 struct WindowSettings {
     int scale = 0;                 // 0: none kept
@@ -14,6 +14,7 @@ struct WindowSettings {
     std::string scaling;  // "fit" or "integer"; "" none kept (fit)
     int volume = 40;
     int mouseSpeedX = 100, mouseSpeedY = 100;
+    std::string screenshots;       // F12's folder; "": chosen by the game
     bool operator==(const WindowSettings&) const = default;
 };
 

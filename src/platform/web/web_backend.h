@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/pc/options.h"
 
 // Made after the machine, for it to install; OpenDisplay hooks up the page.
 std::unique_ptr<Backend> CreateWebBackend(const Options& options);

@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "platform/machine.h"
-#include "platform/options.h"
 #include "platform/pc/files.h"
 #include "platform/pc/pc_machine.h"
 #include "platform/windows/app_data.h"
@@ -204,13 +203,18 @@ DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOpt
 
 std::string ChooseDataFolder(const std::string& dataOption) { return ChooseData(dataOption).folder; }
 
+void SetFileOptions(const std::string& dataOption, const std::string& scoresOption) {
+    TheMachine().files.dataOption = dataOption;
+    TheMachine().files.scoresOption = scoresOption;
+}
+
 void SetDataFolder(const DataChoice& choice) { Chosen() = choice; }
 
 void SetDataFolder(const std::string& folder) { Chosen() = DataChoice{folder, DataSource::Option}; }
 
 const std::string& DataFolder() {
     std::optional<DataChoice>& chosen = Chosen();
-    if (!chosen) chosen = ChooseData(TheOptions().dataDir);
+    if (!chosen) chosen = ChooseData(TheMachine().files.dataOption);
     return chosen->folder;
 }
 
@@ -222,7 +226,8 @@ DataSource DataFolderSource() {
 void ResetDataFolder() { Chosen().reset(); }
 
 std::string ScoreFilePath() {
-    if (!TheOptions().scoresFile.empty()) return TheOptions().scoresFile;
+    const std::string& named = TheMachine().files.scoresOption;
+    if (!named.empty()) return named;
     if (DataFolderSource() != DataSource::Installed) return ScoreFileName;
     const fs::path folder = GameAppDataFolder();
     if (folder.empty()) return ScoreFileName;

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's command line: options of the machine (starting with "--")
 // and the game's own words.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Options {
@@ -24,16 +27,43 @@ struct Options {
     bool mouseSpeedGiven = false;
     bool speakerFilter = true;  // the small speaker's sound; off: the raw square wave
     std::string audioOut;       // WAV file the speaker's sound is also written to
+    std::string screenshots;    // folder of the F12 screenshots; "" lets it be chosen
     bool noVga = false;   // report no VGA adapter
     bool noMouse = false; // report no mouse driver
     std::vector<std::string> gameWords;
 };
 
+// The value after an option, as given on the command line.
+struct OptionValue {
+    std::string_view option;
+    std::string text;
+    // A whole number within [low, high]; anything else refuses the command line.
+    long long Number(long long low, long long high) const;
+    // Prints "drmvl: OPTION: bad value 'TEXT'" and the usage, and exits 2.
+    [[noreturn]] void Refuse() const;
+};
+
+// One entry of the command line. The table of them is the only place an
+// option is described: the parser, --help, the manual page and the README's
+// options block all come from it.
+struct OptionEntry {
+    const char* name;   // "--seed"; a name without dashes is one of the game's own words
+    const char* value;  // what follows it, as shown ("N", "FILE"); "" when nothing does
+    const char* help;   // one paragraph, wrapped where it is shown; @INSTALLED_DATA@
+                        // stands for the installed data folder seen from the program
+    void (*apply)(Options& options, const OptionValue& value);
+};
+std::span<const OptionEntry> OptionTable();
+
 // Parses argv. --help prints the usage and exits 0, --version prints the
 // version and exits 0; an unknown option or a bad value prints the usage to
 // stderr and exits 2.
 Options ParseOptions(int argc, char** argv);
+// The --help text, and its first part: the usage line and the table.
 std::string UsageText();
+std::string OptionsUsage();
+// The options as the entries of a manual page's OPTIONS section (roff).
+std::string ManualOptions();
 
 // The window's scale: the largest up to the --scale value (when given, else
 // up to 2) whose window, with room for its decorations, fits the usable
