@@ -162,11 +162,13 @@ TEST_F(DataFolder, NoAdapterAndNoMouseGiveTheirMessages) {
 // ends without the script's input being closed.
 TEST_F(DataFolder, HeadlessAFailedStartEndsWithStatusOneWhateverTheScriptSays) {
     const std::vector<std::vector<std::string>> failures = {{"--no-vga"}, {"--no-mouse"}, {"--data", folder_.string()}};
-    for (const auto& failure : failures) {
-        GameProcess game(1, failure, false);
-        game.Send("state -");
-        game.Send("quit");
-        EXPECT_EQ(game.EndedWithin(10), 1) << failure[0];
+    for (const bool quitLine : {true, false}) {
+        for (const auto& failure : failures) {
+            GameProcess game(1, failure, false);
+            game.Send("state -");
+            if (quitLine) game.Send("quit");
+            EXPECT_EQ(game.EndedWithin(10), 1) << failure[0] << (quitLine ? " with quit" : " input left open");
+        }
     }
 }
 

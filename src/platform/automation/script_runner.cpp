@@ -8,6 +8,11 @@
 #include <fstream>
 #include <iostream>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 // ---- Running a script -----------------------------------------------------------
 
 ScriptRunner::ScriptRunner(std::unique_ptr<std::istream> source, ScriptDevices devices, Hooks hooks)
@@ -175,9 +180,22 @@ double ScriptRunner::QuietUntil() const {
     return -1;
 }
 
+// Standard input is read unbuffered (see OpenScriptSource), so a line that
+// has arrived is one the descriptor still holds.
+static bool InputHasArrived() {
+#ifndef _WIN32
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return poll(&in, 1, 0) > 0;
+#else
+    return true;
+#endif
+}
+
 void ScriptRunner::OnTextScreenHeld(double now) {
     if (ended_) return;
-    while (!pending_.empty() || FetchCommands()) {
+    // The program is ending: what a driver on standard input has not sent yet
+    // is not waited for.
+    while (!pending_.empty() || ((!interactive_ || InputHasArrived()) && FetchCommands())) {
         const ScriptCommand command = pending_.front();
         // The program is ending anyway: a quit would only change its status.
         if ((command.IsInput() && command.kind != ScriptCommand::Wait) || command.kind == ScriptCommand::Quit) return;
@@ -247,7 +265,12 @@ void ScriptRunner::CarryOut(const ScriptCommand& command, double now) {
 }
 
 std::unique_ptr<std::istream> OpenScriptSource(const std::string& path) {
-    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
+    if (path == "-") {
+        // No read-ahead in stdio's buffer: the end of the program asks the
+        // descriptor what has arrived.
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+        return std::make_unique<std::istream>(std::cin.rdbuf());
+    }
     const auto refuse = [&path](const std::string& why) {
         std::fprintf(stderr, "drmvl: cannot read the script %s: %s\n", path.c_str(), why.c_str());
         std::fflush(stderr);
