@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The set-up commands: `make run` and `make test`. Each installs what a fresh
 # Debian machine lacks, configures, builds, then runs the game or the tests.
 # `make package` builds the Debian package.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmarks of the platform layer: the cost of presenting a frame in the
 // window at scale 2 and on a 4K screen. scripts/bench.sh adds the start-up
 // time and the window's running costs under a virtual X server.

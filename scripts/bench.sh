@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the benchmark program and the game and prints the platform figures:
 #   present_recolour_us, present_pointer_move_us
 #                      presenting a palette change (every pixel) and a pointer

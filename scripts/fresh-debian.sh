@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Proves that `make build` (what `make run` does before it starts the game)
 # works on a fresh Debian and installs no test tool: makes a minimal Debian
 # bookworm in FOLDER with debootstrap, copies the committed source tree into

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Puts small faults into the game one at a time and checks the tests see them.
 
 Each entry of the list (scripts/mutants.txt) names a source file, the text of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the README screenshots: runs every headless script in scripts/screens/
 # with the seed named in its "# seed: N" line; the screenshots it takes land
 # in docs/screens/.

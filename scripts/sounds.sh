@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes docs/sounds.wav, a few seconds of the game's sounds as the speaker
 # plays them (a miss, a hit, a sinking and the high-score fanfare): plays the
 # won game of scripts/screens/screens.txt headless with --audio-out, finds the

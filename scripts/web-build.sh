@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the page with Debian's emscripten: a static folder BUILD/web/site
 # (index.html, drmvl.js, drmvl.wasm, drmvl.data, speaker-worklet.js,
 # speaker.wasm, manifest.webmanifest, sw.js, icons/) that any static web

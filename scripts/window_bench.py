@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The window build's running costs, measured from outside in one run.
 
 Run under a virtual X server (scripts/bench.sh starts one):

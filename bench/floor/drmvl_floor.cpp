@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor the window's costs are measured against: a bare SDL2 program
 // that does the least any window must for the same moment, drawing into the
 // window's own surface as the game's window does.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-builds the game's libraries for 64-bit Windows from Debian's own
 # source packages (SDL2 as a DLL; zlib and libpng static, the same versions
 # as the native build's, so screenshots come out byte for byte the same).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Packs PNG images into one Windows icon file (PNG-compressed entries).
 
     make_ico.py OUT.ico IMAGE.png...

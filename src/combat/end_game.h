@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What happens when a side's eighth ship sinks.
 #pragma once
 

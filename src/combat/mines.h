@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mines on both sides and the Mine Sweeper's sweep.
 #pragma once
 

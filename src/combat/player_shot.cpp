@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "combat/player_shot.h"
 
 #include "combat/end_game.h"

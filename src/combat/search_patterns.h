@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The computer's six search patterns: one advance of (col, row).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The submarine's move: made instead of a shot, once a game. The spy ship's
 // move is a second placement of that ship (setup/spy_ship_move).
 #include "combat/ship_moves.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tone sequences of the battle. Each plays only when soundOn is 1.
 #pragma once
 

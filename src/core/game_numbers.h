@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names for the numbers the game's rooms share: cell codes, ship classes and
 // items, screen phases, help-panel modes, colour roles and the boards' places.
 // The state record stores these as plain 16-bit numbers; code compares and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one shared record of the game. Every routine reads and writes these
 // fields directly; the order in which routines run keeps them consistent.
 // Numbers are signed 16-bit, arrays the game indexes are 1-based (element 0

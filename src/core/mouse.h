@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mouse services over the driver, the two pointer shapes and the game's waits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colour editor: sixteen swatches, three level sliders for the
 // selected attribute and six buttons. Every change goes to a working copy
 // and to the palette at once; only OK makes it the colours in force.

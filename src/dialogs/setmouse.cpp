@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse sensitivity dialog: a slider from 1 to 15 with two arrow
 // buttons, a thumb to drag, and Save / Cancel. The driver follows the
 // candidate value while the dialog is open so the player can try it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DRUMVALLOR: the program's entry. Builds the machine with its backend
 // (window, page or headless), then runs the game, which ends only through
 // EndProgram.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "flow/game_actions.h"
 
 #include "combat/help_panel.h"

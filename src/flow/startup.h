@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's start, the new-game cycle and the boards.
 #pragma once
 

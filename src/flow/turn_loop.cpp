@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "flow/turn_loop.h"
 
 #include "combat/computer_opponent.h"

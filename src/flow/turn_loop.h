@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The battle: turns alternate until a game ends or a new one is asked for.
 #pragma once
 

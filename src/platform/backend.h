@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the machine needs of its host: the SDL2 window, the headless machine,
 // the browser page and the tests' own hosts implement it, and the automation
 // layer wraps one of them.

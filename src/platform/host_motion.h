@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host pointer motion as mickeys: scaled by the player's mouse speed on each
 // axis and by the window's size, whole mickeys handed on and the fractions
 // kept for the next motion, so slow motion still moves and nothing is lost.

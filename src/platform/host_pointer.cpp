@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/host_pointer.h"
 
 #include "platform/pc/devices.h"

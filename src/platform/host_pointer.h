@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host's pointer as the emulated driver's input: relative motion turned
 // into mickeys while the pointer is captured, presses latched until the game
 // has read them once. The window and the page each capture in their own way.

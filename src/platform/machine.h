@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine as the game sees it: screen, palette, text mode, mouse driver,
 // keyboard, speaker, clock, chance and files. Game code reaches the host only
 // through these calls; the backend behind them is a window (SDL2) or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Indexed PNG files of the screen (headless screenshots, F12 in the window).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/screen_capture.h"
 
 #include "platform/pc/devices.h"

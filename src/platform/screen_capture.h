@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the screen shows as one indexed picture: the frame buffer in
 // graphics mode, the rendered text screen in text mode; the pointer only
 // when asked (in graphics mode, where the driver draws it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed text from a host (UTF-8) as the keys of the game's keyboard buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paths are UTF-8 texts in the program. std::filesystem reads and gives a
 // plain char string in the system's narrow encoding, which on Windows is
 // not UTF-8: these two convert where a path meets a text.

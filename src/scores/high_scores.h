@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high-score table in DRMVL.SCO: twenty 46-byte records, best first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Islands scattered over both boards when the option is on.
 #pragma once
 

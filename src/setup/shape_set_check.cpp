@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "setup/shape_set_check.h"
 
 #include <utility>

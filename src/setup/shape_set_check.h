@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The island shape sets (DRMVL.SH1, DRMVL.SH2): their records and the rules a
 // set must meet for the islands to be placed at all. The game checks a set
 // with these rules when it loads one, and the art tool when it builds one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The spy ship's move: made instead of a shot, once a game. The ship is
 // lifted off the board and placed again as in the fleet placement.
 #include "setup/spy_ship_move.h"

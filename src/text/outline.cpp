@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The outline lettering: glyph rows 1..15 go into a neighbour table, and each
 // ink pixel is linked to the ink pixels left of it and in the row above, so
 // every link is drawn once, from its lower or right-hand end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title's large wireframe lettering: each ink pixel of an 8 x 16 glyph is
 // a point on a coarse lattice, joined to its ink neighbours by lines.
 #pragma once

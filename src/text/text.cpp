@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bitmap text renderer. Every member of the draw family walks the text
 // the same way; they differ in where a glyph row comes from and in how one
 // source row lands on the screen (widened, on two lines, or spread out).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bitmap text renderer: fonts chosen by name, transparent text that
 // paints exactly its ink pixels, at normal and enlarged sizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Grey push buttons with a bevelled edge.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the menus run that belongs to the rooms above the toolkit: the two
 // settings dialogs, the high-score page with the play screen around it, and
 // the battle's special moves. The toolkit sits below those rooms, so the game

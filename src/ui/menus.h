@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu and the Game Options menu at each moment of the game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data tool refuses broken art: each case breaks one rule in a copy of
 // the art sources and expects a non-zero exit with a message naming the file,
 // the shape or picture and the rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built data files, read back: loadable form, the image bank's index,
 // the fonts and the island shape sets.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop icons drawn by the data tool from the title picture: each is
 // as large as its name says, shows the title's anchor shield scaled by whole
 // steps and centred, and is see-through around it.

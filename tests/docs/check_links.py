@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Refuses a relative link of the documents that leads nowhere.
 
 Usage: check_links.py ROOT

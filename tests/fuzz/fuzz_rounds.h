@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One round of each loader on one input, shared by the seeded mutation loops
 // and the libFuzzer targets. Each returns "" or what went wrong. The machine
 // must be in graphics mode with the fonts located; the data files are put in

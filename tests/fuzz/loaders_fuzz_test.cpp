@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seeded mutation loops over every loader: the four data files, the shape-set
 // check and DRMVL.SCO. Each runs for a bounded time (DRMVL_FUZZ_SECONDS, two
 // seconds by default) from the real files; a crash, a hang (the test's time

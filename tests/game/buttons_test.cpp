@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Push buttons: the bevel, the label, the hot-key underline and a press that
 // follows the pointer until the release.
 #include <gtest/gtest.h>

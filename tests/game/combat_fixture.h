@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh machine and game for the combat tests: empty grids with their
 // border, the ship sizes, the splash colours, left-board origin, sound off.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games in the headless game binary, driven through its script.
 #include <gtest/gtest.h>
 

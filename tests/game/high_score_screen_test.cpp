@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high-score screen: the row text, where the table and its foot go, the
 // highlighted row and what ends the screen.
 #include <gtest/gtest.h>

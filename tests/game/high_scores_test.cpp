@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high-score file: record bytes, ranking, what is written back, the
 // badge and the reset.
 #include <gtest/gtest.h>

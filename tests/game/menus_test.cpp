@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu and the Game Options menu at the four moments of the game:
 // their items, where they open and what each choice does.
 #include <gtest/gtest.h>

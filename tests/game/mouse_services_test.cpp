@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse services the screens share: the release rule, the waits, the shapes.
 #include <gtest/gtest.h>
 

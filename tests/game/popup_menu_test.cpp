@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pop-up menu: its drawing, the item a click lands on, the marks that act
 // inside the menu, and the screen put back when it closes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colour editor, driven by scripted mouse and keys: selection, arrows,
 // paging, dragging, the six buttons and their keys, the live palette and
 // the screen it leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse sensitivity dialog, driven by scripted mouse and keys: its
 // limits, the arrow repeat, the drag, Save and Cancel, and the screen it
 // leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the machine checks, the data files, the palette, the boards.
 #include <gtest/gtest.h>
 

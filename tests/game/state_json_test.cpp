@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state writer follows the state record: every field of GameState is
 // written, in the order it is declared, except the large buffers.
 #include <gtest/gtest.h>

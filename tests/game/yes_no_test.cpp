@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The "Are you sure?" box: answered by its buttons or by Y and N, and gone
 // without a trace when it closes.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Refuses an include that reaches up the declared layering of the game's rooms.
 
 Usage: check_layers.py ROOT

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The layering check against small trees that break one rule each."""
 import pathlib
 import sys

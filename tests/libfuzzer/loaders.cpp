@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer entry for one loader, chosen at build time by DRMVL_FUZZ_LOADER:
 // 1 DRMVL.IMG, 2 DRMVL.FNT, 3 a shape-set file, 4 the shape-set check,
 // 5 DRMVL.SCO. Built with -DDRMVL_LIBFUZZER=ON and clang; seed it from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound in a WAV file: where each command lands on the clock,
 // the file's form, and a headless game's file, the same on every run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script interface over the whole game, run as the program: what the
 // state shows of the clock and the pointer in each phase, a screenshot taken
 // at a moment inside the computer's aim, the script files it refuses, the

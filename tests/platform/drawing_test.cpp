@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines, boxes, filled boxes, points and circles: exact pixels, clipping at
 // the screen edge, and one frame-changed notice per operation.
 #include <gtest/gtest.h>

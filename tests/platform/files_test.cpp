@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loadable data files, the data folder, record files and text files, and
 // the links in shared folders that no writer follows.
 #include <gtest/gtest.h>

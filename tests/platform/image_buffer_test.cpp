@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SaveRect, PutImage and ImageSize in the four-plane image-buffer format.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard buffer and ReadKey, the clock, the date and time, the random
 // generator and the game's command-line text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Machine owns the devices and the backend: a new machine is a PC at
 // power-on, and a program that never built one, or built two, stops at once
 // instead of running on some stand-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated mouse driver: counted show/hide, range, hide region, cursor
 // masks, sensitivity and the interrupt functions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music macro language: notes, lengths, dots, tempo, octaves and styles.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video modes, the palette, the emulated text screen and the indexed
 // screenshot of either.
 #include <gtest/gtest.h>

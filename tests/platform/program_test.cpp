@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built program as a user starts it: with no display to open, and
 // headless with no script.
 #include <gtest/gtest.h>

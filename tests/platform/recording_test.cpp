@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording made on a busy window, played headless: the replay's clock
 // reads show the same ticks, in the same order against the button, as the
 // window's did. A window under load sleeps through ticks and takes input

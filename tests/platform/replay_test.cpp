@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings replayed as the program: a headless run recorded and played
 // again in an empty folder writes every screenshot, state and sound log
 // again byte for byte, whatever the game did to the pointer in between; a

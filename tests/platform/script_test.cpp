@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless machine's script: parsing each command, the delivery rule
 // (each input is seen before the next arrives), the output commands, the
 // ways a script ends, and byte-for-byte repeatable runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's stream against an audio device that calls back every 5 ms:
 // a tone starts a fixed lead after its call, the tones of a row join however
 // the calls fall in the device's period, and without the lead they do not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's samples: a band-limited square wave at the timer's exact
 // frequency, nothing folded back, lengths exact to the sample, and the small
 // speaker's filter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker: timer divisors, sample-accurate durations, foreground and
 // background timing against the machine clock, and rows of tones that join.
 #include <gtest/gtest.h>

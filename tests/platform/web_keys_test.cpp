@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keys: each browser key name (with its modifiers) becomes the
 // ReadKey codes the window gives, or stays the page's or the browser's.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window presents: the rectangles each change marks, the composed
 // picture in them, and how the picture is scaled and framed in the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fit scaling: where the framed picture lands in windows of every size, what
 // each window pixel shows, and that a change converts only the window pixels
 // it can reach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings file and the host pointer's speed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a piece of a test in a child process: to stop it with a resource
 // limit, to kill it part-way, or to run it as an unprivileged user (tests run
 // as root here, where permission bits do not stop reads and writes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A backend whose clock only moves when the code under test waits or polls,
 // as the headless machine's does; its waits can be made to end late, as a
 // window's sleeps do. A test may hook what happens as time passes.

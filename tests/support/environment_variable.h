@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An environment variable set (or unset) for the length of a scope.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script lines that take a headless game from the title into the battle.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built game binary headless as a child process and talks to it
 // through its script interface: script lines go to its standard input, the
 // `state -` lines come back on its standard output.

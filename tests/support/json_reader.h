@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small reader for the one-line JSON the game writes for `state`.
 #pragma once
 

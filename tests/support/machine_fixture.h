@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh machine and a fresh game state for every test, and read-back
 // helpers for what the screen shows.
 #pragma once

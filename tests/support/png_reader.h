@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads back an indexed PNG written by a screenshot: the index of every
 // pixel and the 8-bit colours of the palette.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen most game tests draw on: the game's fonts (and pictures) loaded
 // from the data folder and the 640 x 480 graphics mode set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the game through GameProcess as a player would: moves items with the
 // cursor keys, anchors them, fires at cells of the right board.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scratch folder for a test's files, removed afterwards; and the current
 // directory moved into it for the length of a test when asked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless machine of in-process tests: the headless backend under the
 // automation layer, with the hooks a test steers it by.
 #pragma once

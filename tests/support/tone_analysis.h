@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Spectra of rendered sound for the tests: a Blackman-Harris window (side
 // lobes below -92 dB), a radix-2 FFT, and the window's response at any one
 // frequency for measuring a tone's own pitch and level.

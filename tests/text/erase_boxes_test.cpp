@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every text the game draws must lie inside the box that later erases it (or
 // the panel it sits in), with its shadow layers, in the real fonts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The outline lettering: lattice points and the links between ink
 // neighbours, the letter shifts and serifs, and the tones around each letter.
 #include "text/outline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in code page 437 sets: the glyphs the game relies on sit at their
 // codes in all three sizes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The draw family against a model of what each member must paint: the glyph
 // rows of its source, widened or not, on one or two lines, spread by its row
 // step, cut at the screen edge, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared set-up for the text tests: a fresh machine, an empty FontBank and
 // helpers that look at the frame buffer.
 #pragma once

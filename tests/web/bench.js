@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's figures for make bench:
 //   web_download_gzip_kb   what a first visit downloads, each file gzipped (the service worker keeps every
 //                          file of the page, so that is all of them; goal: at most 1024)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page in Debian's chromium against the headless game, with a mouse and
 // a keyboard (phone_test.js has touch, the offline copy and the sound):
 //  1. the scripted opening (opening.txt) played in the page leaves the canvas

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CTest's web_browser: builds the page and runs browser_test.js and
 # phone_test.js in Debian's chromium. Skipped (status 77) only when
 # emscripten or chromium is missing.

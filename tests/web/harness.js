@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Debian's chromium driven by playwright-core, and the page served from a
 // local folder: shared by the browser test and the web bench.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The README's pictures of the page: the opening played in headless
 // chromium, the whole page (canvas, pointer, bar) captured, in a desktop
 // window (web.png) and on touch screens of a phone and a tablet in both

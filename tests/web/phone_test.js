@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on touch screens, in Debian's chromium:
 //  1. at a phone's and a tablet's viewport, each in both orientations (side
 //     by side): the name typed through the page's text input as a phone's

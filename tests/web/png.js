@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads an 8-bit indexed or RGB(A) PNG into RGBA pixels, enough for the
 // headless screenshots and the page's downloads.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A static server for the page folder, on the loopback interface only.
 //   node serve.js <folder> [port]   (port 0: any free one; prints the address)
 'use strict';

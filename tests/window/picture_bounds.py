@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Where the X screen is not black: prints "x y width height" of the bounding
 box of the non-black pixels of the root window (as the player sees it), or
 "none". Reads the screen through Xlib's XGetImage; needs only libX11."""

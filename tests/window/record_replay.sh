@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Record and replay: a whole game played in the real window under a virtual
 # X server (a name, the fleet placed by mouse, shots, a menu opened and
 # closed with a dialog's arrow held in between, F12, more shots, F12 again,

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Real-window smoke test: starts the window build under a virtual X server,
 # types a name, moves the mouse, presses F12 and checks in the screenshot that
 # both empty boards are on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Windows file layer: where the data and the user's files are found,
 // the safe score-file write, and UTF-8 paths that reach the system intact.
 #include <gtest/gtest.h>

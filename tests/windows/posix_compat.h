@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The few POSIX calls the tests use that Windows' C runtime lacks. Included
 // ahead of every test source of the Windows build.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows build under Wine plays the screenshot game and the script
 # language's example (docs/SCRIPTING.md) to the same screenshots, states and
 # timed sound logs as the host build, byte for byte. A state and a sound log

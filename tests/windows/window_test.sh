@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows build's window under Wine on a virtual X server: a name typed,
 # a click in the window, F12; the screenshot is written and printed, and the
 # recording shows the keys and the click as the game read them.

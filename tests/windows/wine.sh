@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a Windows program under Debian's Wine, headless, in a prefix of the
 # tests' own under the temporary folder (made on first use), so that the
 # user's ~/.wine is never touched.

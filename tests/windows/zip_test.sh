@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows zip, unpacked into a fresh Wine prefix with nothing else
 # installed: it holds what it should, its program needs no DLL but SDL2.dll
 # and Windows' own, carries the icon, finds the data beside itself when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The binary forms of the game's data files: loadable file wrapper, image
 // buffers, the image bank's index, island shape records and the font file.
 // Header-only so the data tests can decode the built files with the same

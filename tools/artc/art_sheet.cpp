@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The art sheet: every picture three times its size, put on the background
 // and with the put actions the game uses it with, and a specimen of each font.
 // Drawn into a frame buffer of its own and saved as a palette PNG.

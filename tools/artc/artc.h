@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data tool's parts: readers of the art sources, builders of the data
 // files and the art sheet. Every broken rule ends the tool through Fail.
 #pragma once

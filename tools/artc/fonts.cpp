@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fonts: the glyph text form and DRMVL.FNT made of the seven fonts.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's icon for desktop menus, drawn from the title picture.
 #include <algorithm>
 #include <cstdio>

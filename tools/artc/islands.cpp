@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Island shape sets: the text form, the checks of the game's rules and the
 // packed records with their pictures.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small 5 x 7 capital font for the captions of the art sheet, so the sheet
 // reads even before the game's own fonts are drawn.
 #pragma once

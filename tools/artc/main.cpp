@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // artc: makes the game's data files from the text art.
 //   artc --art <art folder> [--out <data folder>] [--sheet <file.png>]
 //        [--icon <size> <file.png>]... [--svg-icon <file.svg>]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures: the .pic text form and the image bank made of them.
 #include <algorithm>
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line-by-line reading of the art text files.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Derive the seven 8 x 16 game fonts from the hand-drawn glyph sets beside
 this script and write them as art/fonts/<NAME>.txt.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draw the three large pictures and write them as art/images/large.pic:
 the roped mast between the boards, the sinking fleet at the end of a game
 and the title badge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the adapter's built-in character sets (code page 437 in 8 x 16,
 // 8 x 14 and 8 x 8) from PSF console fonts, placing each glyph at its code
 // page 437 position through the font's Unicode table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The automation layer: one layer above any backend, handed the machine it
 // works. It runs the input script, records the run as what the machine was
 // handed at each read, replays such a recording, keeps the sound log for the

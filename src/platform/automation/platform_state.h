@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's part of the `state` line: the clock as the game reads it
 // and the pointer as the driver holds it, added after the game's fields.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --record: the recording written as the run goes, a line for each read that
 // was handed something, each line out at once so that a killed run leaves
 // its recording. A failed write stops the recording; the game plays on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording: what the emulated machine was handed at each of its reads,
 // in a text form a person can follow.
 //

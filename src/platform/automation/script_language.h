@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script language: one command a line, parsed into commands; the key
 // and button names shared with recordings.
 #pragma once

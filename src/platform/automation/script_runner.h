@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a script: its commands carried out as the game reads its input,
 // so that each input is seen before the next arrives.
 #pragma once

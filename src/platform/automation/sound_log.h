@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sounds a script's `sound` command reports: what the speaker played
 // since the previous report, which is then let go.
 #pragma once

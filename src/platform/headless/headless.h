@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless backend: an off-screen frame buffer and a virtual clock, for
 // tests and --headless runs. The program puts it under the automation layer
 // (WithAutomation) like any other backend; it knows nothing of that layer.

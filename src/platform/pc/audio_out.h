@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the speaker plays, written to a WAV file (mono, 16-bit PCM): every
 // command rendered where it falls on the machine clock, so silences between
 // sounds are kept as they passed. On the headless machine's virtual clock the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a picture changed since someone last looked: a few rectangles, so a
 // presenter converts and pushes only those. A bounded list, so that a region
 // nobody takes (headless) costs nothing as it fills.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's devices, and what they report, on the machine in use. The
 // state writer belongs to the program, not to one machine.
 #include "platform/pc/devices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's devices, one of each, for the façade and the backends, and
 // the calls by which the devices report to the machine they sit in.
 #pragma once

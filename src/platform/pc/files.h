@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the data files are read from, chosen once at start; and the care
 // taken with the files the game writes.
 #pragma once

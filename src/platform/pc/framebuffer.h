@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 640 x 480 frame buffer of palette indices. The drawing operations of
 // machine.h write into it; presenters and screenshots read it.
 #pragma once

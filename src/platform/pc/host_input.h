@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The door through which a host hands input to the keyboard and the mouse
 // driver. A recording listens at it; a replay shuts the host out and hands
 // its own. The game's own calls (a position it sets, a key it takes) never

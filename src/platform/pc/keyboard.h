@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS type-ahead buffer: 15 keys, further keys dropped.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The façade of machine.h: modes, text output, keyboard and environment.
 // Drawing is in framebuffer.cpp, the palette in palette.cpp, the clock in
 // clock.cpp, chance in random.cpp, files in files.cpp; the mouse and sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Software interrupt 33h: the driver functions the game calls, on the
 // emulated driver.
 #include <cstdint>

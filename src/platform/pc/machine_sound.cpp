@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound calls of the machine, on the one speaker.
 #include "platform/backend.h"
 #include "platform/pc/devices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated mouse driver. Positions are kept inside the range at all
 // times, so whatever the game reads lies within it.
 #include "platform/pc/mouse_driver.h"

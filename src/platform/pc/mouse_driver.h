@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated mouse driver: the state that software interrupt 33h exposes.
 // The backends feed it host motion (as mickeys), buttons and, in scripts,
 // absolute positions; the frame presenter asks it where and how to draw the

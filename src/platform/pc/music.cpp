@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music macro language of the music player: notes, pauses, octave,
 // length, tempo, style and foreground/background.
 #include <algorithm>

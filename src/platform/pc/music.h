@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music player's language: a music macro string read into notes, with
 // the settings that carry over from one string to the next.
 #pragma once

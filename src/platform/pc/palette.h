@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sixteen palette entries (6-bit levels) and the border colour, as the
 // presenters and the screenshot writer read them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Machine: one emulated PC. It owns every device the game reaches through
 // machine.h and the backend that connects it to a host (a window, or the
 // headless test machine). main() builds one; a test builds a new one for

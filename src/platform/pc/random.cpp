@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one generator behind every random choice: a 24-bit linear
 // congruential generator, so a seed always gives the same game.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of the one generator behind every random choice, held by the
 // Machine so that each new machine starts from the same unseeded state.
 #pragma once

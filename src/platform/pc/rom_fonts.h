@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The adapter's built-in character sets (code page 437), compiled in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How far the screen, the palette, the pointer and the text screen have come:
 // two readings tell a backend or the script layer whether anything was drawn,
 // recoloured or moved between them.

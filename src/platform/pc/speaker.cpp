@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker: tones as the timer's whole divisors make them, queued against
 // the machine clock and sent to the sink that renders them.
 #include "platform/pc/speaker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker: tones as the timer makes them (1,193,182 Hz over a whole
 // divisor), the music player's queue and its foreground/background modes.
 // Timing is kept against the machine clock; the sound itself goes to a sink

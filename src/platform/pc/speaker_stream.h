@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's commands on their way to an audio device's callback. The
 // game thread hands each command over when the speaker sends it; the device
 // thread renders a buffer at a time. A command that starts after a silence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound as samples: the timer's square wave with every edge at
 // its exact time, each edge drawn as a band-limited step so nothing of the
 // tone folds back below half the sample rate, then (optionally) the small

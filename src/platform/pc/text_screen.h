@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated 80 x 25 colour text screen of the fatal messages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window shows, kept as one indexed picture (the frame with the
 // pointer over it, or the text screen), and what changed in it since the
 // last present: the rectangles the drawing touched, where the pointer was

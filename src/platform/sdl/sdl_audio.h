@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound on an SDL audio device: the callback renders the
 // speaker's stream (placed a fixed lead after each call, so rows of tones
 // join). After half a second of silence the device is paused, so no callback

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measurements of the speaker's sound for the benchmark program: what the
 // synthesis costs, and how the audio device places and joins tones. Kept
 // here so that no SDL header is needed outside the platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL2 window backend: events into the keyboard buffer and the mouse
 // driver, frames presented when something changed, and sleeping instead of
 // spinning while the game polls with nothing to do.

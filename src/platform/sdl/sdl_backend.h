@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend that players use: an SDL2 window, keyboard and captured
 // mouse, and the speaker on an audio device.
 #pragma once

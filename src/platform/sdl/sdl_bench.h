@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measurements of the window's presenter for the benchmark program, kept
 // here so that no SDL header is needed outside the platform.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host pointer of the window: captured in relative mode while the
 // window has focus.
 #pragma once

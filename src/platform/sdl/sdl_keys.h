@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host keys as the game's keyboard buffer takes them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window and what it shows: the 640 x 480 frame (or the 80 x 25 text
 // screen) with the pointer over it, scaled in software into the window's
 // own surface. Only the rectangles that changed are

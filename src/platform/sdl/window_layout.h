@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the picture sits in the window and how its pixels become window
 // pixels: enlarged to fill the window (or by whole factors only), or shrunk
 // to fit a small window; centred, framed by the adapter's 8-pixel border

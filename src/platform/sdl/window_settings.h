@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings that last between runs: scale, window size,
 // fullscreen, scaling, volume and mouse speed, in a small text file of the user's
 // configuration folder. The game's own settings are never kept. No SDL here.

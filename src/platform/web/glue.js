@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The backend's calls into the page (see pre.js for what they do).
 mergeInto(LibraryManager.library, {
   drmvl_js_wait: function (milliseconds) {

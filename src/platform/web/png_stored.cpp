@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page has no libpng: screenshots of the script are written as indexed
 // PNG files whose image data are stored deflate blocks, which every reader
 // takes. (F12 in the page lets the browser compress its own PNG.)

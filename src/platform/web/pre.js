@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's side of the program, run before it starts: the command line from
 // the page's address, the browser storage for the high-score file, and the
 // canvas, sound and waits that glue.js hands the C++ backend.

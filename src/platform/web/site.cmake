@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Puts the page together in SITE_DIR: the page's own files, the icons, and the
 # service worker with the list of files it keeps and a cache name made of
 # their contents, so a new build replaces the cache and an unchanged one

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The game as a static web page: WebAssembly through emcmake, with the page,
 # its glue and the data files beside it. The build tools (the font converter,
 # the art compiler) run natively, so their outputs come from a host build.

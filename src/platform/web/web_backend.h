@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser backend: the page's canvas, keyboard, pointer (Pointer Lock),
 // Web Audio speaker and performance.now() clock. The game's polling loops
 // run as they are; Asyncify lets the waits yield to the browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Browser key presses as the game's keyboard buffer takes them: the same
 // codes the window gives. Plain C++, by the key's name (KeyboardEvent.key),
 // so that the mapping is tested natively too.

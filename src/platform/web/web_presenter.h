@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's canvas shows: the frame (or the text screen) sent as the
 // rectangles that changed since the last present, and the pointer as layers
 // above it that the page moves without redrawing: its shape's own pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's folder among the user's application data on Windows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data folder, the score file's place and the game's files on Windows:
 // the same promises as on other systems, kept with Windows' own calls. Paths
 // are UTF-8 in the program and UTF-16 at every call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows hands the command line over as UTF-16; the game reads UTF-8 like
 // everywhere else. Standard output stays byte for byte what the game writes
 // (no CR added), so states and logs equal those of other systems.

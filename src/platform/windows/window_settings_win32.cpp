@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings on Windows sit beside the score table of an
 // unpacked game, in %APPDATA%\drmvl.
 #include "platform/sdl/window_settings.h"

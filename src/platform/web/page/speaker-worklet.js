@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker in Web Audio: the speaker module (speaker.wasm, the
 // window's band-limited synthesis and small-speaker filter) renders each
 // quantum on the audio thread. A row of tones starts a little behind its

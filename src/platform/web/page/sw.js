@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the page's files, so that a second visit and an installed page start
 // without the network. The cache is named after the files' contents: a new
 // build brings a new worker, which fills its own cache and drops the old ones.

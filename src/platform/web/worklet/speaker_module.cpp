@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's synthesis for the page's audio worklet: the window's
 // band-limited square wave and small-speaker filter, built into a module of
 // its own that the worklet runs on the audio thread. A row of tones starts a
