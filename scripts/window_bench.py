@@ -221,13 +221,20 @@ state editor.json
 """
 
 
+# Motions of a drag one way before it turns: the red knob from 0 to 56 and
+# back, two levels a motion, so that every motion is a new colour.
+SWEEP = 28
+
+
 def xdotool_motions(motions, button=False, step=4):
     """The player's hand: relative motions 100 a second, back and forth
-    (across only when dragging, so the knob stays in its row)."""
+    (a drag sweeps across the slider and back, so the knob stays in its row
+    and never meets its ends)."""
     # The press is seen before any motion, which then drags.
     steps = ["mousedown", "1", "sleep", "0.2"] if button else []
     for i in range(motions):
-        d = step if i % 2 == 0 else -step
+        forward = (i // SWEEP) % 2 == 0 if button else i % 2 == 0
+        d = step if forward else -step
         steps += ["mousemove_relative", "--", str(d), "0" if button else str(d), "sleep", "0.01"]
     if button:
         steps += ["mouseup", "1"]
