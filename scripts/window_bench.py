@@ -30,7 +30,9 @@ memory of a fullscreen window (on the virtual screen it runs on, 4K in
 scripts/bench.sh), against the floor program fullscreen.
 """
 
+import contextlib
 import ctypes
+import io
 import json
 import os
 import re
@@ -271,16 +273,19 @@ def stop(proc):
             proc.wait()
 
 
+def floor_args(floor, mode, fullscreen):
+    return [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
+
+
 def floor_costs(floor, fullscreen, moments):
     """The floor program's share for each (mode, button) in `moments`, and its
     peak memory: {mode: percent}, MiB."""
     costs, peak = {}, 0.0
     for mode, button in moments:
-        args = [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
-        proc = subprocess.Popen(args, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(floor_args(floor, mode, fullscreen), stderr=subprocess.DEVNULL)
         try:
             window = find_window("drmvl floor", proc)
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+            focus(window)
             time.sleep(1.0)
             costs[mode] = measure_motions(proc.pid, f"floor_{mode}_cpu_percent", button=button)
             peak = max(peak, status_kib(proc.pid, "VmHWM") / 1024)
@@ -293,9 +298,27 @@ def ratio(name, value, floor):
     print(f"{name}_to_floor {value / floor if floor > 0 else float('nan'):.2f}", flush=True)
 
 
-def editor_drag(binary, data, fullscreen, prefix):
-    """A game in the colour editor: the pointer moving, then the knob dragged.
-    Returns (pointer percent, drag percent, peak MiB)."""
+def focus(window):
+    subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window],
+                   stderr=subprocess.DEVNULL, timeout=10)
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+# The drag in rounds, the game's and the floor's in turns (ABBA, so that a
+# machine growing busier or quieter weighs on both alike), each program
+# started afresh for its round and alone on the screen. A round is whole
+# sweeps of the knob.
+DRAG_ROUNDS = 5
+DRAG_MOTIONS = 6 * 2 * SWEEP  # about 3.4 s at 100 a second
+
+
+def start_editor(binary, data, fullscreen):
+    """A game in the colour editor, the pointer on the red knob: (process, window)."""
     with open("editor.txt", "w") as script:
         script.write(EDITOR_SCRIPT)
     if os.path.exists("editor.json"):
@@ -305,28 +328,71 @@ def editor_drag(binary, data, fullscreen, prefix):
     try:
         window = find_window("DRUMVALLOR", proc)
         wait_for_file("editor.json", 20, proc)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+    except BaseException:
+        stop(proc)
+        raise
+    return proc, window
+
+
+def drag_round(who, binary, data, floor, fullscreen, step, last):
+    """One program's drag: its share. The game's last round also measures the
+    pointer moving in the editor (fullscreen) and the peak memory:
+    (share, pointer share or None, peak MiB or None)."""
+    if who == "game":
+        proc, window = start_editor(binary, data, fullscreen)
+    else:
+        proc = subprocess.Popen(floor_args(floor, "redraw", fullscreen), stderr=subprocess.DEVNULL)
+    try:
+        if who == "floor":
+            window = find_window("drmvl floor", proc)
+        focus(window)
         time.sleep(1.0)
-        # Steps of about four screen pixels, so that every one moves the knob.
-        drag = measure_motions(proc.pid, f"{prefix}colour_drag_cpu_percent", button=True,
-                               step=18 if fullscreen else 8)
-        time.sleep(0.5)
-        pointer = measure_motions(proc.pid, f"{prefix}pointer_moving_cpu_percent") if fullscreen else None
-        peak = status_kib(proc.pid, "VmHWM") / 1024
+        with contextlib.redirect_stdout(io.StringIO()):
+            share = measure_motions(proc.pid, who, DRAG_MOTIONS, button=True, step=step)
+        pointer = peak = None
+        if who == "game" and last:
+            time.sleep(0.5)
+            prefix = "fullscreen_" if fullscreen else ""
+            pointer = measure_motions(proc.pid, f"{prefix}pointer_moving_cpu_percent") if fullscreen else None
+            peak = status_kib(proc.pid, "VmHWM") / 1024
         if proc.poll() is not None:
-            raise SystemExit("window_bench: the game ended in the colour editor")
-        return pointer, drag, peak
+            raise SystemExit(f"window_bench: the {who} program ended during its drag")
+        return share, pointer, peak
     finally:
         stop(proc)
 
 
+def editor_drag(binary, data, floor, fullscreen, prefix):
+    """The colour editor's drag against the floor's full redraw, in rounds;
+    prints each round and the medians. Returns (pointer share in the editor
+    when fullscreen, the game's peak MiB)."""
+    # Steps of about four screen pixels, two levels of the knob each.
+    step = 18 if fullscreen else 8
+    shares = {"game": [], "floor": []}
+    pointer = peak = None
+    for n in range(DRAG_ROUNDS):
+        for who in (("game", "floor") if n % 2 == 0 else ("floor", "game")):
+            share, p, m = drag_round(who, binary, data, floor, fullscreen, step, n == DRAG_ROUNDS - 1)
+            shares[who].append(share)
+            if m is not None:
+                pointer, peak = p, m
+    ratios = [g / f if f > 0 else float("nan") for g, f in zip(shares["game"], shares["floor"])]
+    listing = lambda values: ", ".join(f"{v:.2f}" for v in values)
+    print(f"{prefix}colour_drag_cpu_percent {median(shares['game']):.2f}  (schedstat, median of {DRAG_ROUNDS} "
+          f"rounds of {DRAG_MOTIONS} motions: {listing(shares['game'])})", flush=True)
+    print(f"floor_{prefix}redraw_cpu_percent {median(shares['floor']):.2f}  (in turns with it: "
+          f"{listing(shares['floor'])})", flush=True)
+    print(f"{prefix}colour_drag_to_floor {median(ratios):.2f}  (each round's: {listing(ratios)}; "
+          f"spread {min(ratios):.2f} to {max(ratios):.2f})", flush=True)
+    return pointer, peak
+
+
 def fullscreen_main(binary, data, floor):
-    pointer, drag, peak = editor_drag(binary, data, True, "fullscreen_")
+    pointer, peak = editor_drag(binary, data, floor, True, "fullscreen_")
     print(f"fullscreen_peak_memory_mib {peak:.0f}", flush=True)
-    costs, floor_peak = floor_costs(floor, True, [("pointer", False), ("redraw", True), ("idle", False)])
+    costs, floor_peak = floor_costs(floor, True, [("pointer", False), ("idle", False)])
     print(f"floor_fullscreen_peak_memory_mib {floor_peak:.0f}", flush=True)
     ratio("fullscreen_pointer_moving", pointer, costs["pointer"])
-    ratio("fullscreen_colour_drag", drag, costs["redraw"])
     ratio("fullscreen_peak_memory", peak, floor_peak)
 
 
@@ -352,10 +418,9 @@ def main():
         pointer, peak = run(proc, watch, started, timeline)
     finally:
         stop(proc)
-    _, drag, _ = editor_drag(binary, data, False, "")
-    costs, floor_peak = floor_costs(floor, False, [("pointer", False), ("redraw", True)])
+    editor_drag(binary, data, floor, False, "")
+    costs, _ = floor_costs(floor, False, [("pointer", False)])
     ratio("pointer_moving", pointer, costs["pointer"])
-    ratio("colour_drag", drag, costs["redraw"])
 
 
 def run(proc, watch, started, timeline):

@@ -20,14 +20,23 @@ bool SameColumns(const std::uint8_t* a, const std::uint8_t* b, int first, int la
     return std::memcmp(a + first, b + first, static_cast<std::size_t>(last - first + 1)) == 0;
 }
 
+// Pixels a cache line, and how many pixels from `at` to the next line.
+constexpr std::size_t LinePixels = 16;
+std::size_t LineHead(const std::uint32_t* at) {
+    return (LinePixels - reinterpret_cast<std::uintptr_t>(at) / sizeof *at % LinePixels) % LinePixels;
+}
+
 // A window row written from a converted one. The window's rows go to the
 // display, not back to this program, so wide ones bypass the cache: its
 // lines need not be read in first, and what the scaler reads stays cached.
 void CopyToWindow(std::uint32_t* out, const std::uint32_t* in, std::size_t width) {
 #if defined(__SSE2__)
+    // Whole cache lines streamed; the partial lines at the ends stored as usual
+    // (a line written both ways is slow).
+    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
     std::size_t x = 0;
-    for (; x < width && (reinterpret_cast<std::uintptr_t>(out + x) & 15) != 0; ++x) out[x] = in[x];
-    for (; x + 4 <= width; x += 4)
+    for (; x < head; ++x) out[x] = in[x];
+    for (; x < lines; x += 4)
         _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
     for (; x < width; ++x) out[x] = in[x];
 #else
@@ -55,9 +64,9 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
                std::size_t width) {
     std::size_t x = 0;
 #if defined(__SSE2__)
-    // Streamed as CopyToWindow's rows are, from the first 16-byte boundary on.
-    for (; x < width && (reinterpret_cast<std::uintptr_t>(out + x) & 15) != 0; ++x)
-        out[x] = BlendPixels(upper[x], lower[x], weight);
+    // Streamed as CopyToWindow's rows are, whole cache lines.
+    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
+    for (; x < head; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
     const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
@@ -66,7 +75,7 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
         const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
         return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
     };
-    for (; x + 4 <= width; x += 4) {
+    for (; x < lines; x += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
         const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
