@@ -51,8 +51,9 @@ add_custom_command(
   COMMENT "Taking the data files and icons from the host build")
 add_custom_target(data ALL DEPENDS ${DATA_FILES})
 
-# The platform's Windows half: the file calls and the entry that hands the
-# game its command line in UTF-8.
+# The platform's Windows half: the file calls, in place of pc/files.cpp (the
+# data folder's choice above them is the same file on both), and the entry
+# that hands the game its command line in UTF-8.
 set(WINDOWS_DIR ${CMAKE_SOURCE_DIR}/src/platform/windows)
 set(WINDOWS_PC_SOURCES ${WINDOWS_DIR}/files_win32.cpp ${WINDOWS_DIR}/wide_text.cpp ${WINDOWS_DIR}/app_data.cpp)
 set(WINDOWS_SDL_SOURCES ${WINDOWS_DIR}/window_settings_win32.cpp)
