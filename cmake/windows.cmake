@@ -91,11 +91,12 @@ endfunction()
 
 # build-windows/drmvl-2.3-windows-x64.zip: the program (its debugging
 # information stripped), SDL2.dll, the data files, README.txt and COPYING in
-# one folder.
+# one folder. README.txt is the player's part of the README in Windows' words,
+# whole in itself: the zip holds nothing it points to elsewhere.
 function(drmvl_windows_zip target)
   set(stage ${CMAKE_BINARY_DIR}/zip/drmvl-${PROJECT_VERSION}-windows-x64)
   set(zip ${CMAKE_BINARY_DIR}/drmvl-${PROJECT_VERSION}-windows-x64.zip)
-  configure_file(${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   set(licence ${CMAKE_SOURCE_DIR}/COPYING)
   if(NOT EXISTS ${licence})
     set(licence /usr/share/common-licenses/GPL-2)
