@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 extern char** environ;
@@ -111,7 +113,7 @@ StreamRead ChildProgram::Read(int stream, std::string& into, int waitMillisecond
     if (fd < 0) return StreamRead::Ended;
     pollfd p{fd, POLLIN, 0};
     const int ready = poll(&p, 1, waitMilliseconds);
-    if (ready == 0) return StreamRead::Nothing;
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return StreamRead::Nothing;
     char chunk[65536];
     const ssize_t n = ready < 0 ? -1 : read(fd, chunk, sizeof chunk);
     if (n <= 0) {
