@@ -51,8 +51,9 @@ add_custom_command(
   COMMENT "Taking the data files and icons from the host build")
 add_custom_target(data ALL DEPENDS ${DATA_FILES})
 
-# The platform's Windows half: the file calls and the entry that hands the
-# game its command line in UTF-8.
+# The platform's Windows half: the file calls, in place of pc/files.cpp (the
+# data folder's choice above them is the same file on both), and the entry
+# that hands the game its command line in UTF-8.
 set(WINDOWS_DIR ${CMAKE_SOURCE_DIR}/src/platform/windows)
 set(WINDOWS_PC_SOURCES ${WINDOWS_DIR}/files_win32.cpp ${WINDOWS_DIR}/wide_text.cpp ${WINDOWS_DIR}/app_data.cpp)
 set(WINDOWS_SDL_SOURCES ${WINDOWS_DIR}/window_settings_win32.cpp)
@@ -90,11 +91,12 @@ endfunction()
 
 # build-windows/drmvl-2.3-windows-x64.zip: the program (its debugging
 # information stripped), SDL2.dll, the data files, README.txt and COPYING in
-# one folder.
+# one folder. README.txt is the player's part of the README in Windows' words,
+# whole in itself: the zip holds nothing it points to elsewhere.
 function(drmvl_windows_zip target)
   set(stage ${CMAKE_BINARY_DIR}/zip/drmvl-${PROJECT_VERSION}-windows-x64)
   set(zip ${CMAKE_BINARY_DIR}/drmvl-${PROJECT_VERSION}-windows-x64.zip)
-  configure_file(${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   set(licence ${CMAKE_SOURCE_DIR}/COPYING)
   if(NOT EXISTS ${licence})
     set(licence /usr/share/common-licenses/GPL-2)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/data_folder.h"
 #include "platform/pc/options.h"
 #include "support/game_process.h"
 #include "support/machine_fixture.h"
@@ -191,9 +192,40 @@ TEST(OptionsDeathTest, EveryOptionWithAValueNeedsIt) {
 }
 
 TEST(Options, HelpFitsEightyColumns) {
-    std::istringstream lines(UsageText());
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-    EXPECT_EQ(UsageText().find("@INSTALLED_DATA@"), std::string::npos);
+    for (const HelpSystem system : {HelpSystem::Linux, HelpSystem::Windows}) {
+        std::istringstream lines(UsageText(system));
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+        EXPECT_EQ(UsageText(system).find("@INSTALLED_DATA@"), std::string::npos);
+    }
+}
+
+// Each build's --help names the places where that system's game keeps its
+// files, and none of the other system's.
+TEST(Options, EachSystemsHelpNamesItsOwnPlaces) {
+    struct Case {
+        HelpSystem system;
+        std::vector<std::string> named, notNamed;
+    } cases[] = {
+        {HelpSystem::Linux,
+         {"$XDG_DATA_HOME/drmvl", "~/.local/share/drmvl", "XDG_PICTURES_DIR", "$XDG_CONFIG_HOME",
+          std::string(InstalledDataFromProgram()) + " from the program's folder"},
+         {"%APPDATA%", "drmvl.exe", "\\"}},
+        {HelpSystem::Windows,
+         {"DRMVL.SCO in the current folder", "else data\\ beside drmvl.exe, else the folder of drmvl.exe",
+          "keeps it in %APPDATA%\\drmvl)", "%APPDATA%\\drmvl\\window.conf",
+          "screenshots, over the settings file's (default: the current folder)"},
+         {"XDG", "~/", ".local", ".config", "Pictures", "/share/"}},
+    };
+    for (const Case& c : cases) {
+        const std::string help = UsageText(c.system);
+        // Joined again as they were before wrapping.
+        std::string joined;
+        std::istringstream words(help);
+        for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+        for (const std::string& text : c.named) EXPECT_NE(joined.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notNamed) EXPECT_EQ(help.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(UsageText(), UsageText(HelpSystem::Linux)) << "this build's own help";
 }
 
 // man takes a bare "-" for a hyphen that may break a line, and a leading
@@ -228,7 +260,7 @@ TEST(Options, TheReadmeShowsTheUsage) {
     ASSERT_TRUE(std::getline(in, line));
     ASSERT_EQ(line, "```");
     while (std::getline(in, line) && line != "```") block += line + "\n";
-    EXPECT_EQ(block, OptionsUsage()) << "run: cmake --build build --target readme-options";
+    EXPECT_EQ(block, OptionsUsage(HelpSystem::Linux)) << "run: cmake --build build --target readme-options";
 }
 #endif
 
