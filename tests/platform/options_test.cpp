@@ -225,7 +225,11 @@ TEST(Options, EachSystemsHelpNamesItsOwnPlaces) {
         for (const std::string& text : c.named) EXPECT_NE(joined.find(text), std::string::npos) << text;
         for (const std::string& text : c.notNamed) EXPECT_EQ(help.find(text), std::string::npos) << text;
     }
+#ifdef _WIN32
+    EXPECT_EQ(UsageText(), UsageText(HelpSystem::Windows)) << "this build's own help";
+#else
     EXPECT_EQ(UsageText(), UsageText(HelpSystem::Linux)) << "this build's own help";
+#endif
 }
 
 // man takes a bare "-" for a hyphen that may break a line, and a leading
@@ -247,7 +251,7 @@ TEST(Options, ManualEntriesAreEscapedRoff) {
     }
 }
 
-#ifndef _WIN32  // the README shows the usage of this build; Windows' says where its files go
+#ifndef _WIN32  // the Linux words name the installed data folder, which a Windows build has not
 // The README shows the first part of --help; `--target readme-options`
 // writes it after a change to the table.
 TEST(Options, TheReadmeShowsTheUsage) {
