@@ -172,7 +172,7 @@ TEST(WindowSettings, OnlyARegularFileIsReadOrReplacedAndTheTemporaryNameIsMadeAf
         {"a FIFO as the file", "window.conf", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false},
 #endif
         {"a folder as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_directory(at); }, false},
-#ifndef _WIN32
+#ifndef _WIN32  // nor symbolic links
         {"a device as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_symlink("/dev/zero", at); }, false},
         {"a FIFO at the temporary name", "window.conf.new", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, true},
         {"a link at the temporary name", "window.conf.new", [](const std::string& at, const std::string& out) { std::filesystem::create_symlink(out + "/precious", at); }, true},
