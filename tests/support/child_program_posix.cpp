@@ -66,9 +66,10 @@ bool ChildProgram::Start(const ProgramStart& start) {
     // The test's environment with the changes, in its order.
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v) variables.emplace_back(*v);
-    for (const auto& [name, value] : start.environment) {
-        std::erase_if(variables, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
-        if (value) variables.push_back(name + "=" + *value);
+    for (const auto& change : start.environment) {
+        const std::string named = change.first + "=";
+        std::erase_if(variables, [&named](const std::string& v) { return v.starts_with(named); });
+        if (change.second) variables.push_back(named + *change.second);
     }
     std::vector<char*> envp;
     for (std::string& v : variables) envp.push_back(v.data());

@@ -61,14 +61,14 @@ std::wstring EnvironmentBlock(const ProgramStart& start) {
         for (const wchar_t* v = block; *v; v += wcslen(v) + 1) variables.emplace_back(v);
         FreeEnvironmentStringsW(block);
     }
-    for (const auto& [name, value] : start.environment) {
-        const std::wstring wide = Widen(name);
+    for (const auto& change : start.environment) {
+        const std::wstring wide = Widen(change.first);
         std::erase_if(variables, [&](const std::wstring& v) {
             // Names such as "=C:" start with the separator; theirs is the next one.
             const std::size_t equals = v.find(L'=', 1);
             return equals != std::wstring::npos && SameName(v.substr(0, equals), wide);
         });
-        if (value) variables.push_back(wide + L"=" + Widen(*value));
+        if (change.second) variables.push_back(wide + L"=" + Widen(*change.second));
     }
     std::wstring block;
     for (const std::wstring& v : variables) block += v + L'\0';
