@@ -116,24 +116,14 @@ function(drmvl_windows_zip target)
   add_custom_target(windows_zip ALL DEPENDS ${zip})
 endfunction()
 
-# Tests that cannot hold on Windows, left out of the test list:
-# - a death test's child is a new process there, not a fork: a scratch folder
-#   the parent filled is not the child's;
-# - GoogleTest's regular expressions on Windows have no [...] classes;
-# - the art compiler is a build tool of the host, not built for Windows.
-set(WINDOWS_TESTS_NOT_HERE
-  ScriptEndsDeathTest.ScriptFileFromTheOptions
-  HeadlessDeathTest.TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte
-  RecordingDeathTest.ABusyWindowsHeldButtonReplaysOnTheSameTicks
-  MachineDeathTest.ASecondMachineWhileTheFirstLivesStops
-  OwnShapeSets.DamagedShapeSetStopsWithItsMessage
-  OwnShapeSets.ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage
-  ArtcRefusal.*)
+# The art compiler is a build tool of the host, not built for Windows: its
+# test is left out of the list discovery makes (ctest then runs each listed
+# test by name). Tests of things Windows lacks (FIFOs, file modes, users,
+# signals, fork) are left out by #ifndef _WIN32 in their sources.
+set(WINDOWS_TESTS_NOT_HERE ArtcRefusal.*)
 list(JOIN WINDOWS_TESTS_NOT_HERE ":" not_here)
 
 # Windows programs of the build (test discovery, the tests) run under Wine.
-# The filter keeps the tests above out of the list discovery makes; ctest
-# then runs each listed test by name.
 set(CMAKE_CROSSCOMPILING_EMULATOR env "GTEST_FILTER=-${not_here}" ${CMAKE_SOURCE_DIR}/tests/windows/wine.sh)
 
 # GoogleTest from the sources Debian's googletest package installs (it names
@@ -147,20 +137,12 @@ if(BUILD_TESTING)
   endif()
 endif()
 
-# Test sources that start the game or a piece of a test as a child process
-# with fork, posix_spawn and pipes or through a POSIX shell, or that change
-# users to test permission bits; Windows has none of these. The Windows file calls and settings file
-# have tests of their own (tests/windows), and the script tests below play
-# the game's process.
-set(WINDOWS_TESTS_LEFT_OUT)
-foreach(source platform/audio_out_test platform/automation_game_test platform/files_test platform/options_test
-               platform/program_test platform/replay_test game/full_game_test game/high_score_screen_test game/high_scores_test
-               platform/window_settings_test game/placement_test game/startup_test game/turn_loop_test)
-  list(APPEND WINDOWS_TESTS_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/${source}.cpp)
-endforeach()
-
 function(drmvl_windows_test target area)
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_compat.h)
+  # The build's paths with Wine's drive for the root: a child started in a
+  # folder on another drive (the temporary folder is on C:) finds them too.
+  target_compile_definitions(${target} PRIVATE
+    DRMVL_DATA_DIR="Z:${DATA_DIR}" DRMVL_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}" DRMVL_BINARY="Z:$<TARGET_FILE:drmvl>")
   if(area STREQUAL "platform")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
     target_sources(${target} PRIVATE ${sources})
