@@ -16,11 +16,12 @@ Prints one "name value" line per figure, details in brackets. The start is
 timed to the game's window being mapped, watched on the X server from
 before the game starts (and to the first drawing in it, through DAMAGE).
 
-Then, in the same run, the colour editor: a second game opens it and the
-player drags the red slider's knob (each step a new colour, so every pixel
-again); and beside each moment the floor, a bare SDL2 program of the
-bench's own (FLOOR_BINARY) doing the least a window must for it, with the
-ratio of the two:
+Then, in the same run, the colour editor: a game opens it and the player
+drags the red slider's knob across and back (each step a new colour, so
+every pixel again), in rounds in turns with the floor's whole redraw, the
+medians printed with each round's figures; and beside each moment the
+floor, a bare SDL2 program of the bench's own (FLOOR_BINARY) doing the least
+a window must for it, with the ratio of the two:
 
     window_bench.py BINARY DATA_DIR PLACEMENT_SCRIPT FLOOR_BINARY
     window_bench.py --fullscreen BINARY DATA_DIR FLOOR_BINARY
