@@ -2,8 +2,8 @@
 // What the window shows, kept as one indexed picture (the frame with the
 // pointer over it, or the text screen), and what changed in it since the
 // last present: the rectangles the drawing touched, where the pointer was
-// and is, every pixel when a colour changed, the surround when the border
-// colour did. No SDL here.
+// and is, the rows holding a colour that changed, the surround when the
+// border colour did. No SDL here.
 #pragma once
 
 #include <array>
@@ -61,8 +61,15 @@ public:
 
 private:
     void Recompose(const ScreenSources& sources, const PixelRect& rect);
+    // Notes which palette entries the rows [top, bottom) hold now.
+    void ScanRows(int top, int bottom);
+    // Marks the rows holding any entry of `entries` (one bit an entry).
+    void AddRowsHolding(unsigned entries);
 
     std::vector<std::uint8_t> picture_;
+    // One bit a palette entry for each row of the picture: a new colour
+    // shows only in the rows holding its entry.
+    std::vector<std::uint16_t> rowEntries_;
     DamageRegion damage_;
     bool surroundDamaged_ = true;
     bool first_ = true;
