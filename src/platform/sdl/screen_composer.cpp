@@ -32,6 +32,7 @@ ScreenSources MachineScreen() {
 ScreenComposer::ScreenComposer()
     : picture_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight),
       rowEntries_(static_cast<std::size_t>(ScreenHeight)),
+      rowStale_(static_cast<std::size_t>(ScreenHeight), 1),
       damage_(ScreenWidth, ScreenHeight) {}
 
 int ScreenComposer::Width() const { return ScreenWidth; }
@@ -53,23 +54,30 @@ void ScreenComposer::Recompose(const ScreenSources& sources, const PixelRect& re
         std::copy_n(sources.frame + at, rect.w, picture_.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (pointer_.visible) DrawPointer(pointer_.shape, pointer_.x, pointer_.y, picture_.data(), rect);
-    ScanRows(rect.y, rect.Bottom());
+    std::fill_n(rowStale_.begin() + rect.y, rect.h, std::uint8_t{1});
 }
 
-void ScreenComposer::ScanRows(int top, int bottom) {
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* row = picture_.data() + static_cast<std::size_t>(y) * ScreenWidth;
-        // Four sets in turn, so that no step waits on the one before.
-        std::array<unsigned, 4> held{};
-        for (int x = 0; x < ScreenWidth; x += 4)
-            for (int i = 0; i < 4; ++i) held[static_cast<std::size_t>(i)] |= 1u << (row[x + i] & 15);
-        rowEntries_[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(held[0] | held[1] | held[2] | held[3]);
-    }
+void ScreenComposer::ScanRow(int y) {
+    // A table rather than a shift: the shift by a variable is the slower step.
+    static constexpr std::array<std::uint16_t, 16> Bit = [] {
+        std::array<std::uint16_t, 16> bits{};
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint16_t>(1u << i);
+        return bits;
+    }();
+    const std::uint8_t* row = picture_.data() + static_cast<std::size_t>(y) * ScreenWidth;
+    // Four sets in turn, so that no step waits on the one before.
+    std::array<unsigned, 4> held{};
+    for (int x = 0; x < ScreenWidth; x += 4)
+        for (int i = 0; i < 4; ++i) held[static_cast<std::size_t>(i)] |= Bit[static_cast<std::size_t>(row[x + i] & 15)];
+    rowEntries_[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(held[0] | held[1] | held[2] | held[3]);
+    rowStale_[static_cast<std::size_t>(y)] = 0;
 }
 
 void ScreenComposer::AddRowsHolding(unsigned entries) {
     // Each run of neighbouring rows that hold one becomes one rectangle.
     const int height = Height();
+    for (int y = 0; y < height; ++y)
+        if (rowStale_[static_cast<std::size_t>(y)] != 0) ScanRow(y);
     for (int y = 0; y < height;) {
         if ((rowEntries_[static_cast<std::size_t>(y)] & entries) == 0) {
             ++y;
@@ -111,7 +119,7 @@ void ScreenComposer::Collect(const ScreenSources& sources) {
         if (modeChanged || sources.textRevision != textRevision_) {
             const std::vector<std::uint8_t> text = TextScreen::Render();
             std::copy(text.begin(), text.end(), picture_.begin());
-            ScanRows(0, TextScreen::PixelHeight);
+            std::fill_n(rowStale_.begin(), TextScreen::PixelHeight, std::uint8_t{1});
             textRevision_ = sources.textRevision;
             damage_.Add(PixelRect{0, 0, TextScreen::PixelWidth, TextScreen::PixelHeight});
         }

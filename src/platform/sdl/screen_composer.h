@@ -61,15 +61,17 @@ public:
 
 private:
     void Recompose(const ScreenSources& sources, const PixelRect& rect);
-    // Notes which palette entries the rows [top, bottom) hold now.
-    void ScanRows(int top, int bottom);
+    // Which palette entries row `y` holds now.
+    void ScanRow(int y);
     // Marks the rows holding any entry of `entries` (one bit an entry).
     void AddRowsHolding(unsigned entries);
 
     std::vector<std::uint8_t> picture_;
     // One bit a palette entry for each row of the picture: a new colour
-    // shows only in the rows holding its entry.
+    // shows only in the rows holding its entry. A row drawn into is scanned
+    // again only when a colour changes, so drawing costs no scan.
     std::vector<std::uint16_t> rowEntries_;
+    std::vector<std::uint8_t> rowStale_;
     DamageRegion damage_;
     bool surroundDamaged_ = true;
     bool first_ = true;
