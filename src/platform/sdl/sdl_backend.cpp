@@ -107,8 +107,10 @@ public:
         // (the computer's turn reads the keyboard and the mouse between its
         // shots) keeps its pace, a loop that only waits for input sleeps.
         if (!changed && previousPollQuiet_) {
-            SleepUntilSomethingIsDue();
-            PumpEvents();
+            // What the wake-up took in counts as a change: the next read
+            // must not sleep again before the game has seen it.
+            changed = SleepUntilSomethingIsDue();
+            changed |= PumpEvents();
             readSinceLook_ = device;
             presenter_.PresentIfDue(Now());
         }
@@ -347,7 +349,8 @@ private:
 
     // Nothing happened: sleep until an event, the next clock tick the game
     // may be waiting for, or the moment a pending frame may be shown.
-    void SleepUntilSomethingIsDue() {
+    // Returns whether an event ended the sleep.
+    bool SleepUntilSomethingIsDue() {
         const double now = Now();
         const double nextTick = NextClockTick(startSeconds_, now);
         // Only a loop that looks at the clock (it did so lately: a pass may
@@ -358,19 +361,18 @@ private:
         const bool timed = now - lastClockRead_ < ClockReadLately || scripted;
         double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
         if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
-        SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
+        return SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
     }
 
-    // Sleeps, waking early for a host event. Whole milliseconds wait on the
-    // event queue; the rest is a short plain sleep so short tones keep time.
-    void SleepFor(double seconds) {
-        if (seconds <= 0) return;
+    // Sleeps, waking early for a host event; returns whether one came. Whole
+    // milliseconds wait on the event queue; the rest is a short plain sleep
+    // so short tones keep time.
+    bool SleepFor(double seconds) {
+        if (seconds <= 0) return false;
         const int milliseconds = static_cast<int>(seconds * 1000);
-        if (milliseconds >= 1 && open_) {
-            SDL_WaitEventTimeout(nullptr, milliseconds);
-            return;
-        }
+        if (milliseconds >= 1 && open_) return SDL_WaitEventTimeout(nullptr, milliseconds) != 0;
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return false;
     }
 
     Options options_;
