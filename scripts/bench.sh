@@ -10,7 +10,8 @@
 # software renderer (scripts/window_bench.py):
 #   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
 #   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib,
-#   colour_drag_cpu_percent (the colour editor's slider dragged, scale 2)
+#   colour_drag_cpu_percent (the colour editor's slider dragged, scale 2: the
+#                      median of five rounds in turns with the floor's redraw)
 # and the same moments of a bare SDL2 program of the bench's own
 # (bench/floor, floor_*) with each one's ratio to it (*_to_floor); then a
 # fullscreen window on a 3840 x 2160 virtual screen (fullscreen_*).
@@ -60,11 +61,11 @@ awk -v ns="$total" -v n="$runs" 'BEGIN { printf "headless_start_ms %.1f\n", ns /
 
 # The window at the default scale on a desktop that has room for it.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
-    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 \
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 300 \
         xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
         python3 "$root/scripts/window_bench.py" "$binary" "$data" "$root/scripts/screens/screens.txt" \
         "$build/drmvl_floor"
-    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 \
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 300 \
         xvfb-run -a -s "-screen 0 3840x2160x24 -noreset" \
         python3 "$root/scripts/window_bench.py" --fullscreen "$binary" "$data" "$build/drmvl_floor"
 else

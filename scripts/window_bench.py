@@ -16,11 +16,12 @@ Prints one "name value" line per figure, details in brackets. The start is
 timed to the game's window being mapped, watched on the X server from
 before the game starts (and to the first drawing in it, through DAMAGE).
 
-Then, in the same run, the colour editor: a second game opens it and the
-player drags the red slider's knob (each step a new colour, so every pixel
-again); and beside each moment the floor, a bare SDL2 program of the
-bench's own (FLOOR_BINARY) doing the least a window must for it, with the
-ratio of the two:
+Then, in the same run, the colour editor: a game opens it and the player
+drags the red slider's knob across and back (each step a new colour, so
+every pixel again), in rounds in turns with the floor's whole redraw, the
+medians printed with each round's figures; and beside each moment the
+floor, a bare SDL2 program of the bench's own (FLOOR_BINARY) doing the least
+a window must for it, with the ratio of the two:
 
     window_bench.py BINARY DATA_DIR PLACEMENT_SCRIPT FLOOR_BINARY
     window_bench.py --fullscreen BINARY DATA_DIR FLOOR_BINARY
@@ -30,7 +31,9 @@ memory of a fullscreen window (on the virtual screen it runs on, 4K in
 scripts/bench.sh), against the floor program fullscreen.
 """
 
+import contextlib
 import ctypes
+import io
 import json
 import os
 import re
@@ -221,13 +224,20 @@ state editor.json
 """
 
 
+# Motions of a drag one way before it turns: the red knob from 0 to 56 and
+# back, two levels a motion, so that every motion is a new colour.
+SWEEP = 28
+
+
 def xdotool_motions(motions, button=False, step=4):
     """The player's hand: relative motions 100 a second, back and forth
-    (across only when dragging, so the knob stays in its row)."""
+    (a drag sweeps across the slider and back, so the knob stays in its row
+    and never meets its ends)."""
     # The press is seen before any motion, which then drags.
     steps = ["mousedown", "1", "sleep", "0.2"] if button else []
     for i in range(motions):
-        d = step if i % 2 == 0 else -step
+        forward = (i // SWEEP) % 2 == 0 if button else i % 2 == 0
+        d = step if forward else -step
         steps += ["mousemove_relative", "--", str(d), "0" if button else str(d), "sleep", "0.01"]
     if button:
         steps += ["mouseup", "1"]
@@ -264,16 +274,19 @@ def stop(proc):
             proc.wait()
 
 
+def floor_args(floor, mode, fullscreen):
+    return [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
+
+
 def floor_costs(floor, fullscreen, moments):
     """The floor program's share for each (mode, button) in `moments`, and its
     peak memory: {mode: percent}, MiB."""
     costs, peak = {}, 0.0
     for mode, button in moments:
-        args = [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
-        proc = subprocess.Popen(args, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(floor_args(floor, mode, fullscreen), stderr=subprocess.DEVNULL)
         try:
             window = find_window("drmvl floor", proc)
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+            focus(window)
             time.sleep(1.0)
             costs[mode] = measure_motions(proc.pid, f"floor_{mode}_cpu_percent", button=button)
             peak = max(peak, status_kib(proc.pid, "VmHWM") / 1024)
@@ -286,9 +299,27 @@ def ratio(name, value, floor):
     print(f"{name}_to_floor {value / floor if floor > 0 else float('nan'):.2f}", flush=True)
 
 
-def editor_drag(binary, data, fullscreen, prefix):
-    """A game in the colour editor: the pointer moving, then the knob dragged.
-    Returns (pointer percent, drag percent, peak MiB)."""
+def focus(window):
+    subprocess.run(["xdotool", "windowraise", window, "windowfocus", "--sync", window],
+                   stderr=subprocess.DEVNULL, timeout=10)
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+# The drag in rounds, the game's and the floor's in turns (ABBA, so that a
+# machine growing busier or quieter weighs on both alike), each program
+# started afresh for its round and alone on the screen. A round is whole
+# sweeps of the knob.
+DRAG_ROUNDS = 5
+DRAG_MOTIONS = 6 * 2 * SWEEP  # about 3.4 s at 100 a second
+
+
+def start_editor(binary, data, fullscreen):
+    """A game in the colour editor, the pointer on the red knob: (process, window)."""
     with open("editor.txt", "w") as script:
         script.write(EDITOR_SCRIPT)
     if os.path.exists("editor.json"):
@@ -298,28 +329,71 @@ def editor_drag(binary, data, fullscreen, prefix):
     try:
         window = find_window("DRUMVALLOR", proc)
         wait_for_file("editor.json", 20, proc)
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL, timeout=10)
+    except BaseException:
+        stop(proc)
+        raise
+    return proc, window
+
+
+def drag_round(who, binary, data, floor, fullscreen, step, last):
+    """One program's drag: its share. The game's last round also measures the
+    pointer moving in the editor (fullscreen) and the peak memory:
+    (share, pointer share or None, peak MiB or None)."""
+    if who == "game":
+        proc, window = start_editor(binary, data, fullscreen)
+    else:
+        proc = subprocess.Popen(floor_args(floor, "redraw", fullscreen), stderr=subprocess.DEVNULL)
+    try:
+        if who == "floor":
+            window = find_window("drmvl floor", proc)
+        focus(window)
         time.sleep(1.0)
-        # Steps of about four screen pixels, so that every one moves the knob.
-        drag = measure_motions(proc.pid, f"{prefix}colour_drag_cpu_percent", button=True,
-                               step=18 if fullscreen else 8)
-        time.sleep(0.5)
-        pointer = measure_motions(proc.pid, f"{prefix}pointer_moving_cpu_percent") if fullscreen else None
-        peak = status_kib(proc.pid, "VmHWM") / 1024
+        with contextlib.redirect_stdout(io.StringIO()):
+            share = measure_motions(proc.pid, who, DRAG_MOTIONS, button=True, step=step)
+        pointer = peak = None
+        if who == "game" and last:
+            time.sleep(0.5)
+            prefix = "fullscreen_" if fullscreen else ""
+            pointer = measure_motions(proc.pid, f"{prefix}pointer_moving_cpu_percent") if fullscreen else None
+            peak = status_kib(proc.pid, "VmHWM") / 1024
         if proc.poll() is not None:
-            raise SystemExit("window_bench: the game ended in the colour editor")
-        return pointer, drag, peak
+            raise SystemExit(f"window_bench: the {who} program ended during its drag")
+        return share, pointer, peak
     finally:
         stop(proc)
 
 
+def editor_drag(binary, data, floor, fullscreen, prefix):
+    """The colour editor's drag against the floor's full redraw, in rounds;
+    prints each round and the medians. Returns (pointer share in the editor
+    when fullscreen, the game's peak MiB)."""
+    # Steps of about four screen pixels, two levels of the knob each.
+    step = 18 if fullscreen else 8
+    shares = {"game": [], "floor": []}
+    pointer = peak = None
+    for n in range(DRAG_ROUNDS):
+        for who in (("game", "floor") if n % 2 == 0 else ("floor", "game")):
+            share, p, m = drag_round(who, binary, data, floor, fullscreen, step, n == DRAG_ROUNDS - 1)
+            shares[who].append(share)
+            if m is not None:
+                pointer, peak = p, m
+    ratios = [g / f if f > 0 else float("nan") for g, f in zip(shares["game"], shares["floor"])]
+    listing = lambda values: ", ".join(f"{v:.2f}" for v in values)
+    print(f"{prefix}colour_drag_cpu_percent {median(shares['game']):.2f}  (schedstat, median of {DRAG_ROUNDS} "
+          f"rounds of {DRAG_MOTIONS} motions: {listing(shares['game'])})", flush=True)
+    print(f"floor_{prefix}redraw_cpu_percent {median(shares['floor']):.2f}  (in turns with it: "
+          f"{listing(shares['floor'])})", flush=True)
+    print(f"{prefix}colour_drag_to_floor {median(ratios):.2f}  (each round's: {listing(ratios)}; "
+          f"spread {min(ratios):.2f} to {max(ratios):.2f})", flush=True)
+    return pointer, peak
+
+
 def fullscreen_main(binary, data, floor):
-    pointer, drag, peak = editor_drag(binary, data, True, "fullscreen_")
+    pointer, peak = editor_drag(binary, data, floor, True, "fullscreen_")
     print(f"fullscreen_peak_memory_mib {peak:.0f}", flush=True)
-    costs, floor_peak = floor_costs(floor, True, [("pointer", False), ("redraw", True), ("idle", False)])
+    costs, floor_peak = floor_costs(floor, True, [("pointer", False), ("idle", False)])
     print(f"floor_fullscreen_peak_memory_mib {floor_peak:.0f}", flush=True)
     ratio("fullscreen_pointer_moving", pointer, costs["pointer"])
-    ratio("fullscreen_colour_drag", drag, costs["redraw"])
     ratio("fullscreen_peak_memory", peak, floor_peak)
 
 
@@ -345,10 +419,9 @@ def main():
         pointer, peak = run(proc, watch, started, timeline)
     finally:
         stop(proc)
-    _, drag, _ = editor_drag(binary, data, False, "")
-    costs, floor_peak = floor_costs(floor, False, [("pointer", False), ("redraw", True)])
+    editor_drag(binary, data, floor, False, "")
+    costs, _ = floor_costs(floor, False, [("pointer", False)])
     ratio("pointer_moving", pointer, costs["pointer"])
-    ratio("colour_drag", drag, costs["redraw"])
 
 
 def run(proc, watch, started, timeline):

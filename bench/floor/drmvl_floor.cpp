@@ -5,13 +5,14 @@
 //   drmvl_floor pointer|redraw|idle [--fullscreen] [--size WxH]
 // pointer: on each motion, fills where a 16-pixel pointer was and is (at the
 //          window's scale) and presents those two rectangles.
-// redraw:  on each motion, fills the whole window and presents it, no
-//          faster than the display refreshes.
+// redraw:  after a motion, fills the whole window and presents it, no
+//          faster than the display refreshes (60 a second when it says no rate).
 // idle:    waits for events.
 // The window is titled "drmvl floor"; it takes the pointer on focus.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,15 +54,24 @@ struct Floor {
         }
     }
 
+    // Paced as the game's window is: from the start of one present to the
+    // start of the next, so a present that takes long does not slow the rate.
     void PresentIfDue() {
-        if (!pending || Now() < lastPresent + refreshInterval) return;
+        const double now = Now();
+        if (!pending || now < lastPresent + refreshInterval) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (surface == nullptr) return;
         shade = (shade + 1) & 63;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Uint8(shade * 4), 0, 170));
         SDL_UpdateWindowSurface(window);
-        lastPresent = Now();
+        lastPresent = now;
         pending = false;
+    }
+
+    // Milliseconds until a pending present is due (at least 1), or -1: wait for an event.
+    int WaitMilliseconds() const {
+        if (!pending) return -1;
+        return std::max(1, static_cast<int>(std::ceil(1000 * (lastPresent + refreshInterval - Now()))));
     }
 };
 
@@ -100,8 +110,7 @@ int main(int argc, char** argv) {
     }
     for (;;) {
         SDL_Event event;
-        const int timeout = floor.pending ? 1 + static_cast<int>(1000 * floor.refreshInterval) : -1;
-        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+        if (SDL_WaitEventTimeout(&event, floor.WaitMilliseconds()) == 0) {
             floor.PresentIfDue();
             continue;
         }

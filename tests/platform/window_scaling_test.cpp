@@ -68,15 +68,29 @@ TEST(FitLayout, TheFramedPictureFillsTheWindowAtItsShape) {
     EXPECT_EQ(LayOut(1280, 720, 640, 480, Scaling::Integer).picture, (PixelRect{320, 120, 640, 480}));
 }
 
-// A picture whose every pixel differs from its right and lower neighbours,
-// in colours with distinct channels.
+// A picture in colours with distinct channels: either every pixel differs
+// from its right and lower neighbours, or each row is runs of one index of
+// every length from 1 to 37, some rows like the one above (as a screen's
+// boxes and backgrounds are).
 struct Pattern {
     std::vector<std::uint8_t> picture = std::vector<std::uint8_t>(640 * 480);
     std::array<std::uint32_t, 16> colours{};
-    Pattern() {
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                picture[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>((x + 5 * y + x * y) % 16);
+    std::string name;
+    explicit Pattern(bool runs = false) : name(runs ? "runs" : "pixels") {
+        for (int y = 0; y < 480; ++y) {
+            int run = 0, length = 1 + y % 37, index = y % 16;
+            for (int x = 0; x < 640; ++x) {
+                if (runs && ++run > length) {
+                    run = 1;
+                    length = 1 + (length * 7 + y) % 37;
+                    index = (index + 1 + length % 5) % 16;
+                }
+                picture[static_cast<std::size_t>(y * 640 + x)] =
+                    static_cast<std::uint8_t>(runs ? index : (x + 5 * y + x * y) % 16);
+            }
+            if (runs && y % 5 == 4)
+                std::copy_n(picture.begin() + (y - 1) * 640, 640, picture.begin() + y * 640);
+        }
         for (std::uint32_t i = 0; i < 16; ++i) colours[i] = 0xFF000000u | (i * 17) << 16 | ((15 - i) * 17) << 8 | (i * 97 % 256);
     }
     std::uint32_t At(int x, int y) const { return colours[picture[static_cast<std::size_t>(y * 640 + x)]]; }
@@ -85,11 +99,11 @@ struct Pattern {
 int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
 
 TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeighbours) {
-    const Pattern pattern;
+  for (const Pattern& pattern : {Pattern(false), Pattern(true)}) {
     for (const auto& size : std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {1920, 1080}, {1280, 960}}) {
         const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
         ASSERT_TRUE(layout.Enlarged());
-        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        const std::string name = pattern.name + " " + std::to_string(size.first) + "x" + std::to_string(size.second);
         std::vector<std::uint32_t> window(static_cast<std::size_t>(size.first * size.second), 0);
         ConvertToWindow(layout, pattern.picture.data(), PixelRect{0, 0, 640, 480}, pattern.colours, window.data(),
                         size.first);
@@ -131,17 +145,19 @@ TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeig
             EXPECT_GT(blended, 0) << name;
         }
     }
+  }
 }
 
 TEST(FitConversion, ARectangleRewritesExactlyTheWindowPixelsItReaches) {
-    const Pattern before;
+  for (const Pattern& before : {Pattern(false), Pattern(true)}) {
     Pattern after = before;
+    // Starting and ending inside runs of the second picture.
     const PixelRect changed{101, 37, 13, 9};
     for (int y = changed.y; y < changed.Bottom(); ++y)
         for (int x = changed.x; x < changed.Right(); ++x) after.picture[static_cast<std::size_t>(y * 640 + x)] ^= 9;
     for (const auto& size : std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {3840, 2160}}) {
         const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
-        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        const std::string name = before.name + " " + std::to_string(size.first) + "x" + std::to_string(size.second);
         const auto count = static_cast<std::size_t>(size.first * size.second);
         std::vector<std::uint32_t> whole(count, 0), patched(count, 0);
         PictureScaler scaler;
@@ -167,6 +183,7 @@ TEST(FitConversion, ARectangleRewritesExactlyTheWindowPixelsItReaches) {
         EXPECT_LE(target.w, std::ceil(changed.w * f) + 2) << name;
         EXPECT_LE(target.h, std::ceil(changed.h * double(layout.picture.h) / 480) + 2) << name;
     }
+  }
 }
 
 class FitPointerTest : public MachineTest {};

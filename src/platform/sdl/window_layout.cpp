@@ -10,8 +10,8 @@
 
 namespace {
 
-// Pixels written at once for a flat run; longer runs are filled.
-constexpr int RunStore = 8;
+// How far past its end a run's fill may write, in pixels.
+constexpr int FillPast = 8;
 
 long long CeilDiv(long long a, long long b) { return (a + b - 1) / b; }
 
@@ -20,15 +20,42 @@ bool SameColumns(const std::uint8_t* a, const std::uint8_t* b, int first, int la
     return std::memcmp(a + first, b + first, static_cast<std::size_t>(last - first + 1)) == 0;
 }
 
-// A run of one colour, RunStore pixels long whatever the run's length.
-inline void StoreRun(std::uint32_t* at, std::uint32_t colour) {
+// Pixels a cache line, and how many pixels from `at` to the next line.
+constexpr std::size_t LinePixels = 16;
+std::size_t LineHead(const std::uint32_t* at) {
+    return (LinePixels - reinterpret_cast<std::uintptr_t>(at) / sizeof *at % LinePixels) % LinePixels;
+}
+
+// A window row written from a converted one. The window's rows go to the
+// display, not back to this program, so wide ones bypass the cache: its
+// lines need not be read in first, and what the scaler reads stays cached.
+void CopyToWindow(std::uint32_t* out, const std::uint32_t* in, std::size_t width) {
+#if defined(__SSE2__)
+    // Whole cache lines streamed; the partial lines at the ends stored as usual
+    // (a line written both ways is slow).
+    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
+    std::size_t x = 0;
+    for (; x < head; ++x) out[x] = in[x];
+    for (; x < lines; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
+    for (; x < width; ++x) out[x] = in[x];
+#else
+    std::memcpy(out, in, width * sizeof *out);
+#endif
+}
+
+// [at, end) in one colour: eight pixels whatever the length (most runs are
+// short, and a fixed store mispredicts no branch), then four at a time, so up
+// to FillPast pixels past `end` may be written.
+inline void FillRun(std::uint32_t* at, const std::uint32_t* end, std::uint32_t colour) {
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 4), four);
+    for (at += 8; at < end; at += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
 #else
-    std::uint64_t two = colour | static_cast<std::uint64_t>(colour) << 32;
-    for (int i = 0; i < RunStore; i += 2) std::memcpy(at + i, &two, sizeof two);
+    std::fill_n(at, FillPast, colour);
+    for (at += FillPast; at < end; ++at) *at = colour;
 #endif
 }
 
@@ -37,6 +64,9 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
                std::size_t width) {
     std::size_t x = 0;
 #if defined(__SSE2__)
+    // Streamed as CopyToWindow's rows are, whole cache lines.
+    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
+    for (; x < head; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
     const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
@@ -45,12 +75,12 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
         const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
         return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
     };
-    for (; x + 4 <= width; x += 4) {
+    for (; x < lines; x += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
         const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
         const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
     }
 #endif
     for (; x + 2 <= width; x += 2) {
@@ -204,16 +234,8 @@ void PictureScaler::SetLayout(const WindowLayout& layout) {
         for (int s = columns_.source[x] + 1; x + 1 < columns_.source.size() && s < columns_.source[x + 1]; ++s)
             runs_[static_cast<std::size_t>(s)].first = at;
     }
-    const std::size_t columns = runs_.size() + 4;  // room for the last group of four
-    channelWeights_.assign(4 * columns, 0);
-    for (std::size_t c = 0; c < runs_.size(); ++c)
-        std::fill_n(channelWeights_.begin() + static_cast<std::ptrdiff_t>(4 * c), 4,
-                    static_cast<std::uint16_t>(runs_[c].blend));
-    blends_ = std::any_of(runs_.begin(), runs_.end(), [](const Run& run) { return run.blend != 0; });
-    rowColours_.assign(columns + 1, 0);
-    rowBlends_.assign(columns, 0);
-    // Room past the last pixel for the widest store of a run.
-    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)) + RunStore, 0);
+    // Room past the last pixel for the last fill's overrun.
+    for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)) + FillPast, 0);
     scratchRow_ = {-1, -1};
 }
 
@@ -236,44 +258,32 @@ const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, in
         std::memcpy(out + left, scratch_[other].data() + left, static_cast<std::size_t>(right - left) * sizeof *out);
         return out;
     }
-    std::uint32_t* colour = rowColours_.data();
-    for (int s = first; s <= reach; ++s) colour[s] = colours[in[s] & 15];
-    if (!blends_) {
-        for (int s = first; s <= last; ++s) {
-            const Run& run = runs_[static_cast<std::size_t>(s)];
-            if (run.flat <= RunStore) StoreRun(out + run.first, colour[s]);
-            else std::fill_n(out + run.first, run.flat, colour[s]);
-        }
-        return out;
-    }
-    std::uint32_t* blend = rowBlends_.data();
-    int s = first;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i half = _mm_set1_epi16(128);
-    const auto mix = [&](__m128i a, __m128i b, __m128i take) {
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, take)), _mm_mullo_epi16(b, take));
-        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    // Run by run of one index: the window pixels between its columns are
+    // all its colour (a blend of a colour with itself is that colour), and
+    // only the pixel where it meets the next run is a blend. What a fill
+    // writes past its run the next run's fill overwrites.
+    int start = first;
+    const auto runTo = [&](int end) {
+        const std::uint32_t c = colours[in[start] & 15];
+        const Run& tail = runs_[static_cast<std::size_t>(end)];
+        std::uint32_t* stop = out + tail.first + tail.flat;
+        FillRun(out + runs_[static_cast<std::size_t>(start)].first, stop, c);
+        if (tail.blend != 0) *stop = BlendPixels(c, colours[in[end + 1] & 15], tail.blend);
+        start = end + 1;
     };
-    for (; s + 4 <= last + 1; s += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + s + 1));
-        const auto* w = reinterpret_cast<const __m128i*>(channelWeights_.data() + 4 * s);
-        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_loadu_si128(w));
-        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_loadu_si128(w + 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(blend + s), _mm_packus_epi16(low, high));
+    int x = first;
+#if defined(__SSE2__)
+    // Sixteen columns at a time, a bit for each that differs from the next.
+    for (; x + 16 <= last; x += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 1));
+        unsigned ends = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, next))) & 0xFFFFu;
+        for (; ends != 0; ends &= ends - 1) runTo(x + __builtin_ctz(ends));
     }
 #endif
-    for (; s <= last; ++s) blend[s] = BlendPixels(colour[s], colour[s + 1], runs_[static_cast<std::size_t>(s)].blend);
-    for (s = first; s <= last; ++s) {
-        const Run& run = runs_[static_cast<std::size_t>(s)];
-        std::uint32_t* at = out + run.first;
-        if (run.flat <= RunStore) StoreRun(at, colour[s]);  // what lands past the run the next run overwrites
-        else std::fill_n(at, run.flat, colour[s]);
-        // Without a blend this is the next run's first pixel, written again by it.
-        at[run.flat] = blend[s];
-    }
+    for (; x < last; ++x)
+        if (in[x] != in[x + 1]) runTo(x);
+    runTo(last);
     return out;
 }
 
@@ -329,19 +339,22 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
         std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
         const std::uint32_t* upper = Row(row, picture, left, right, colours) + left;
         if (weight == 0) {
-            std::memcpy(out, upper, width * sizeof *out);
+            CopyToWindow(out, upper, width);
             continue;
         }
         const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
         const int first = columns_.source[static_cast<std::size_t>(left)];
         const int reach = std::min(columns_.source[static_cast<std::size_t>(right - 1)] + 1, layout_.pictureWidth - 1);
         if (SameColumns(in, in + layout_.pictureWidth, first, reach)) {
-            std::memcpy(out, upper, width * sizeof *out);  // a blend of two equal rows is either
+            CopyToWindow(out, upper, width);  // a blend of two equal rows is either
             continue;
         }
         const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
         BlendRows(upper, lower, weight, out, width);
     }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed rows reach memory before the window system reads them
+#endif
 }
 
 void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,

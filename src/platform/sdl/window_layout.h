@@ -87,11 +87,6 @@ private:
     WindowLayout layout_;
     Axis columns_, rows_;
     std::vector<Run> runs_;  // one a screen column
-    // Each run's blend weight once for every channel of its pixel, so that
-    // neighbouring columns blend four at a time.
-    std::vector<std::uint16_t> channelWeights_;
-    std::vector<std::uint32_t> rowColours_, rowBlends_;  // a row's screen pixels' colours and blends
-    bool blends_ = false;  // whether any column blends (at whole scales none do)
     std::array<std::vector<std::uint32_t>, 2> scratch_;
     std::array<int, 2> scratchRow_{-1, -1};
 };
