@@ -53,8 +53,9 @@ add_custom_command(
   COMMENT "Taking the data files and icons from the host build")
 add_custom_target(data ALL DEPENDS ${DATA_FILES})
 
-# The platform's Windows half: the file calls and the entry that hands the
-# game its command line in UTF-8.
+# The platform's Windows half: the file calls, in place of pc/files.cpp (the
+# data folder's choice above them is the same file on both), and the entry
+# that hands the game its command line in UTF-8.
 set(WINDOWS_DIR ${CMAKE_SOURCE_DIR}/src/platform/windows)
 set(WINDOWS_PC_SOURCES ${WINDOWS_DIR}/files_win32.cpp ${WINDOWS_DIR}/wide_text.cpp ${WINDOWS_DIR}/app_data.cpp)
 set(WINDOWS_SDL_SOURCES ${WINDOWS_DIR}/window_settings_win32.cpp)
@@ -92,11 +93,12 @@ endfunction()
 
 # build-windows/drmvl-2.3-windows-x64.zip: the program (its debugging
 # information stripped), SDL2.dll, the data files, README.txt and COPYING in
-# one folder.
+# one folder. README.txt is the player's part of the README in Windows' words,
+# whole in itself: the zip holds nothing it points to elsewhere.
 function(drmvl_windows_zip target)
   set(stage ${CMAKE_BINARY_DIR}/zip/drmvl-${PROJECT_VERSION}-windows-x64)
   set(zip ${CMAKE_BINARY_DIR}/drmvl-${PROJECT_VERSION}-windows-x64.zip)
-  configure_file(${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   set(licence ${CMAKE_SOURCE_DIR}/COPYING)
   if(NOT EXISTS ${licence})
     set(licence /usr/share/common-licenses/GPL-2)
@@ -116,24 +118,14 @@ function(drmvl_windows_zip target)
   add_custom_target(windows_zip ALL DEPENDS ${zip})
 endfunction()
 
-# Tests that cannot hold on Windows, left out of the test list:
-# - a death test's child is a new process there, not a fork: a scratch folder
-#   the parent filled is not the child's;
-# - GoogleTest's regular expressions on Windows have no [...] classes;
-# - the art compiler is a build tool of the host, not built for Windows.
-set(WINDOWS_TESTS_NOT_HERE
-  ScriptEndsDeathTest.ScriptFileFromTheOptions
-  HeadlessDeathTest.TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte
-  RecordingDeathTest.ABusyWindowsHeldButtonReplaysOnTheSameTicks
-  MachineDeathTest.ASecondMachineWhileTheFirstLivesStops
-  OwnShapeSets.DamagedShapeSetStopsWithItsMessage
-  OwnShapeSets.ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage
-  ArtcRefusal.*)
+# The art compiler is a build tool of the host, not built for Windows: its
+# test is left out of the list discovery makes (ctest then runs each listed
+# test by name). Tests of things Windows lacks (FIFOs, file modes, users,
+# signals, fork) are left out by #ifndef _WIN32 in their sources.
+set(WINDOWS_TESTS_NOT_HERE ArtcRefusal.*)
 list(JOIN WINDOWS_TESTS_NOT_HERE ":" not_here)
 
 # Windows programs of the build (test discovery, the tests) run under Wine.
-# The filter keeps the tests above out of the list discovery makes; ctest
-# then runs each listed test by name.
 set(CMAKE_CROSSCOMPILING_EMULATOR env "GTEST_FILTER=-${not_here}" ${CMAKE_SOURCE_DIR}/tests/windows/wine.sh)
 
 # GoogleTest from the sources Debian's googletest package installs (it names
@@ -147,22 +139,12 @@ if(BUILD_TESTING)
   endif()
 endif()
 
-# Test sources that start the game or a piece of a test as a child process
-# with fork, posix_spawn and pipes or through a POSIX shell, or that change
-# users to test permission bits; Windows has none of these. The Windows file
-# calls and settings file have tests of their own (tests/windows), and the
-# script tests below play the game's process. The step table's test compares
-# the table with its computation, which is the host build's here.
-set(WINDOWS_TESTS_LEFT_OUT)
-foreach(source platform/audio_out_test platform/automation_game_test platform/files_test platform/options_test
-               platform/program_test platform/replay_test game/full_game_test game/high_score_screen_test game/high_scores_test
-               platform/window_settings_test game/placement_test game/startup_test game/turn_loop_test
-               platform/speaker_steps_test)
-  list(APPEND WINDOWS_TESTS_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/${source}.cpp)
-endforeach()
-
 function(drmvl_windows_test target area)
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/windows/posix_compat.h)
+  # The build's paths with Wine's drive for the root: a child started in a
+  # folder on another drive (the temporary folder is on C:) finds them too.
+  target_compile_definitions(${target} PRIVATE
+    DRMVL_DATA_DIR="Z:${DATA_DIR}" DRMVL_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}" DRMVL_BINARY="Z:$<TARGET_FILE:drmvl>")
   if(area STREQUAL "platform")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
     target_sources(${target} PRIVATE ${sources})

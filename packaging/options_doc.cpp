@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Writes the command line's table where people read it: the manual page's
-// OPTIONS entries at build time, and the README's options block on request.
+// Writes the command line's table where people read it, in Linux's words:
+// the manual page's OPTIONS entries at build time, and the README's options
+// block on request (the README's Windows section says where the files go there).
 //   drmvl_options_doc manual TEMPLATE OUT  (TEMPLATE's line `.\" options` becomes the entries)
 //   drmvl_options_doc readme README.md     (the block after the marker comment becomes the usage)
 #include <cstdio>
@@ -64,7 +65,7 @@ int Readme(const std::string& path) {
             while (end < lines.size() && lines[end] != "```") ++end;
             if (end == lines.size()) return Fail(path + ": the options block is not closed");
             text += "```\n";
-            text += OptionsUsage();
+            text += OptionsUsage(HelpSystem::Linux);
             text += "```\n";
             i = end;
             placed = true;

@@ -347,8 +347,10 @@ TEST_F(HighScoreScreen, AFileThatCannotBeOpenedShowsTheEmptyTable) {
         void (*make)(const std::string& path);
     } cases[] = {
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+#ifndef _WIN32  // no FIFOs, nor links to devices
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
         {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

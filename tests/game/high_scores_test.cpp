@@ -456,12 +456,28 @@ std::string Snapshot(const std::string& path) {
     return "file " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Windows locks the table through a file beside it, which may stay: there
+// it is not counted.
+#ifdef _WIN32
+constexpr const char* LockFile = "DRMVL.SCO.lock";
+#else
+constexpr const char* LockFile = "";
+#endif
+
 int EntriesIn(const std::string& folder) {
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries += entry.path().filename() != LockFile;
+    return entries;
 }
 
+// A read-only file, too: on Windows that bit stops its removal.
 void EmptyFolder(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::error_code notAFile;
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                     notAFile);
+        std::filesystem::remove_all(entry.path());
+    }
 }
 
 // What may stand where the table goes and refuse to take it: a file of one
@@ -479,7 +495,9 @@ std::vector<Obstacle> Obstacles(const TempFolder& folder) {
              std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
          }},
         {"a folder in its place", [](const std::string& path) { std::filesystem::create_directory(path); }},
+#ifndef _WIN32  // no FIFOs
         {"a FIFO in its place", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
+#endif
     };
 }
 
@@ -492,8 +510,10 @@ std::string PutInPlace(const Obstacle& obstacle, const TempFolder& folder) {
 
 TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
     std::vector<Obstacle> cases = Obstacles(folder);
+#ifndef _WIN32  // no links to devices
     cases.push_back(
         {"a device in its place", [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }});
+#endif
     for (const Obstacle& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.File("DRMVL.SCO");
@@ -514,6 +534,7 @@ TEST_F(HighScoreFile, ATableThatCannotBeWrittenLeavesNoRankAndSaysWhy) {
     }
 }
 
+#ifndef _WIN32  // a file-size limit and its signal, and fork to run a game beside the test
 // The new table is written beside the old one; a write that fails part-way
 // (here the file-size limit, as a full disk would) must not touch the old.
 TEST_F(HighScoreFile, AWriteThatFailsPartWayLeavesTheOldTableByteForByte) {
@@ -703,12 +724,17 @@ TEST_F(HighScoreFile, AGameWaitsForTheWriterHoldingTheLockAndRanksAgainstItsTabl
     EXPECT_EQ(NamesIn(File()), (std::vector<std::string>{"Old 1", "Winner", "Old 2"}));
 }
 
+#endif
+
 TEST_F(HighScoreFile, CopiesLeftByStoppedWritersAreRemovedByTheNextWriter) {
     folder.Write("DRMVL.SCO", FileOf(OldEntries({{20, 9, 45, 1}})));
     const std::vector<std::string> strays = {"DRMVL.SCO.a1B2c3", "DRMVL.SCO.ZZZZZZ"};
     const std::vector<std::string> others = {"DRMVL.SCO.bak", "DRMVL.SCO.abcdefg", "DRMVL.SCO.ab-def",
                                              "DRMVL.SCX.abcdef", "XDRMVL.SCO.abcdef", "DRMVL.SCO.dir123",
-                                             "DRMVL.SCO.link12"};
+#ifndef _WIN32  // symbolic links need a privilege there
+                                             "DRMVL.SCO.link12"
+#endif
+    };
     for (const std::string& name : others) {
         if (name.ends_with("dir123")) std::filesystem::create_directory(folder.File(name));
         else if (name.ends_with("link12")) std::filesystem::create_symlink("DRMVL.SCO", folder.File(name));
@@ -731,6 +757,7 @@ TEST_F(HighScoreFile, CopiesLeftByStoppedWritersAreRemovedByTheNextWriter) {
     }
 }
 
+#ifndef _WIN32  // fork to run a game beside the test, users to switch to, a file-size limit
 TEST_F(HighScoreFile, AWriterThatKeepsTheLockCostsTheResultNotTheGame) {
     const Bytes before = FileOf(OldEntries({{20, 9, 45, 1}}));
     folder.Write("DRMVL.SCO", before);
@@ -834,6 +861,9 @@ TEST_F(HighScoreFile, AnInPlaceWriteCutAtAnyPointLeavesTheOldTableByteForByte) {
     chmod(folder.Path().c_str(), 0755);
 }
 
+#endif
+
+#ifndef _WIN32  // a sparse file of 98 GB: the C++ library there sizes no file past 2 GiB
 Bytes ReadPart(const std::string& path, std::uint64_t at, std::size_t size) {
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(at));
@@ -872,6 +902,7 @@ TEST_F(HighScoreFile, AFileOfMoreThanTwoToThe31RecordsIsRankedOnItsFirstTwenty) 
         return b;
     }());
 }
+#endif
 
 TEST_F(HighScoreFile, AResetThatCannotEmptyTheFileSaysSo) {
     for (const Obstacle& c : Obstacles(folder)) {

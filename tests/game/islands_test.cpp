@@ -405,7 +405,7 @@ TEST_F(OwnShapeSets, DamagedShapeSetStopsWithItsMessage) {
             AllowExit();
             Run(1);
         },
-        ::testing::ExitedWithCode(1), "Required file DRMVL.SH[12] is damaged");
+        ::testing::ExitedWithCode(1), "Required file DRMVL\\.SH. is damaged");
 }
 
 // ---- Damaged shape sets ----------------------------------------------------------
@@ -478,7 +478,7 @@ TEST_F(OwnShapeSets, ASetThatCanNeverFillTheBudgetStopsWithTheDamagedMessage) {
             AllowExit();
             Run(1);
         },
-        ::testing::ExitedWithCode(1), "DRMVL.SH[12]: the budget.*\nRequired file DRMVL.SH[12] is damaged");
+        ::testing::ExitedWithCode(1), "DRMVL\\.SH.: the budget.*\nRequired file DRMVL\\.SH. is damaged");
 }
 
 // A set within every rule whose islands still cannot find room on the board:

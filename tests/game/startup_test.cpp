@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/game_state.h"
@@ -38,19 +37,14 @@ struct RunResult {
 };
 
 // Runs the game headless in `folder` with no script and returns its status
-// and standard error.
+// and standard error; `prefix` is a command that starts it.
 RunResult RunGame(const fs::path& folder, const std::string& extra = "", const std::string& prefix = "") {
-    const fs::path errors = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && timeout 60 " + prefix + " '" DRMVL_BINARY "' --headless --seed 1 --script /dev/null --data . " + extra +
-                                " 2> '" + errors.string() + "' > /dev/null < /dev/null";
-    const int raw = std::system(command.c_str());
-    RunResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.errors = text.str();
-    return result;
+    ProgramStart start{Words(prefix), folder.string(), {}, true};
+    const std::vector<std::string> game = {DRMVL_BINARY, "--headless", "--seed", "1", "--script", "-", "--data", "."};
+    start.arguments.insert(start.arguments.end(), game.begin(), game.end());
+    for (const std::string& word : Words(extra)) start.arguments.push_back(word);
+    const ProgramRun run = RunProgram(start);
+    return {run.status, run.errors};
 }
 
 class DataFolder : public ::testing::Test {
@@ -116,11 +110,13 @@ TEST_F(DataFolder, ADamagedFileStopsTheStartWithItsName) {
 // Not a regular file: refused like a damaged one, and never waited on.
 TEST_F(DataFolder, AFolderOrAFifoInADataFilesPlaceIsDamaged) {
     CopyAll();
+#ifndef _WIN32  // Windows has no FIFOs in its folders
     fs::remove(folder_ / "DRMVL.FNT");
     ASSERT_EQ(mkfifo((folder_ / "DRMVL.FNT").c_str(), 0666), 0);
     const RunResult fifo = RunGame(folder_);
     EXPECT_EQ(fifo.status, 1);
     EXPECT_EQ(fifo.errors, "Required file DRMVL.FNT is damaged.\n");
+#endif
 
     fs::remove(folder_ / "DRMVL.IMG");
     fs::create_directory(folder_ / "DRMVL.IMG");
@@ -129,6 +125,7 @@ TEST_F(DataFolder, AFolderOrAFifoInADataFilesPlaceIsDamaged) {
     EXPECT_EQ(folder.errors, "Required file DRMVL.IMG is damaged.\n");
 }
 
+#ifndef _WIN32  // permission bits and a user to switch to are POSIX's
 // Unreadable is not damaged. Root reads whatever the permission bits say, so
 // the game runs as an unprivileged user here.
 TEST_F(DataFolder, AFileThatCannotBeReadGivesItsNameAndTheReason) {
@@ -144,6 +141,7 @@ TEST_F(DataFolder, AFileThatCannotBeReadGivesItsNameAndTheReason) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.errors, "Required file DRMVL.IMG cannot be read:\nPermission denied.\n");
 }
+#endif
 
 TEST_F(DataFolder, NoAdapterAndNoMouseGiveTheirMessages) {
     CopyAll();

@@ -3,8 +3,6 @@
 // the file's form, and a headless game's file, the same on every run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "platform/pc/audio_out.h"
 #include "platform/pc/speaker.h"
+#include "support/game_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -104,10 +103,9 @@ TEST(AudioOut, AFileThatCannotBeMadeIsSaidAndNothingBreaks) {
 
 int RunGame(const TempFolder& folder, const std::string& arguments) {
     std::ofstream(folder.File("script.txt")) << "type Nelson\nkey Enter\nwait 0.01\nkey Right\nkey Enter\nwait 0.5\n";
-    const std::string command = "cd '" + folder.Path() + "' && timeout 20 '" DRMVL_BINARY "' --headless --seed 1 --data '" DRMVL_DATA_DIR
-                                "' --script script.txt " + arguments + " > out.txt 2> err.txt < /dev/null";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::vector<std::string> words = {"--headless", "--seed", "1", "--data", DRMVL_DATA_DIR, "--script", "script.txt"};
+    for (const std::string& word : Words(arguments)) words.push_back(word);
+    return RunDrmvl(folder.Path(), words, "", 20).status;
 }
 
 TEST(AudioOut, AHeadlessGameWritesTheSameFileEveryTime) {

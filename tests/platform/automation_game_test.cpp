@@ -19,6 +19,7 @@
 
 #include "support/json_reader.h"
 #include "support/fleet_script.h"
+#include "support/game_process.h"
 #include "support/png_reader.h"
 #include "support/temp_folder.h"
 
@@ -33,17 +34,15 @@ struct GameRun {
 // Runs the program headless in the folder with this script and these words.
 GameRun RunGame(const TempFolder& folder, const std::string& script, const std::string& words = "--seed 5") {
     folder.WriteText("script.txt", script);
-    const std::string command = "cd '" + folder.Path() + "' && timeout 60 '" + DRMVL_BINARY +
-                                "' --headless --data '" + DRMVL_DATA_DIR + "' " + words +
-                                (words.find("--script") == std::string::npos ? " --script script.txt" : "") +
-                                " >out.txt 2>err.txt";
+    std::vector<std::string> arguments = {"--headless", "--data", DRMVL_DATA_DIR};
+    for (const std::string& word : Words(words)) arguments.push_back(word);
+    if (words.find("--script") == std::string::npos) arguments.insert(arguments.end(), {"--script", "script.txt"});
+    const ProgramRun program = RunDrmvl(folder.Path(), arguments);
     GameRun run;
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream out(folder.File("out.txt"));
+    run.status = program.status;
+    std::istringstream out(program.output);
     for (std::string line; std::getline(out, line);) run.lines.push_back(line);
-    std::ifstream err(folder.File("err.txt"));
-    run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    run.errors = program.errors;
     return run;
 }
 
@@ -283,9 +282,7 @@ TEST(ScriptGame, ARecordedGamePlaysAgainToTheSameScreenAndState) {
     std::filesystem::remove(folder.File("end.json"));
     std::filesystem::rename(folder.File("game.rec"), folder.File("replay.txt"));
     folder.WriteText("script.txt", "");
-    const std::string command = "cd '" + folder.Path() + "' && timeout 60 '" + DRMVL_BINARY +
-                                "' --headless --data '" + DRMVL_DATA_DIR + "' --script replay.txt >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(RunDrmvl(folder.Path(), {"--headless", "--data", DRMVL_DATA_DIR, "--script", "replay.txt"}).status, 0);
     EXPECT_EQ(folder.Read("end.png"), screen);
     EXPECT_EQ(folder.Read("end.json"), state);
     EXPECT_EQ(std::string(state.begin(), state.end()).find("\"mouseSensitivity\":8,"), std::string::npos)
@@ -311,7 +308,9 @@ TEST(ScriptGame, ARecordingThatCannotBeWritten) {
         const char* message;
     };
     const std::vector<Case> cases = {
+#ifndef _WIN32  // Windows has no device that is always full
         {"a full disk", "/dev/full", 0, "drmvl: the recording /dev/full stopped: No space left on device\n"},
+#endif
         {"a folder that is not there", "/nonexistent-folder/game.rec", 2,
          "drmvl: cannot write the recording /nonexistent-folder/game.rec: No such file or directory\n"},
     };

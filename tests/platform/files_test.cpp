@@ -44,14 +44,6 @@ Bytes Counting(std::size_t n) {
     return data;
 }
 
-int EntriesIn(const std::string& folder) {
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
-}
-
-void EmptyFolder(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
-}
-
 class LoadBinaryTest : public MachineTest {
 protected:
     void SetUp() override {
@@ -117,8 +109,10 @@ TEST_F(LoadBinaryTest, AnythingButARegularFileIsDamagedAndNotRead) {
         void (*make)(const std::string& path);
     } cases[] = {
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+#ifndef _WIN32  // no FIFOs, nor links to devices
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }},
         {"a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,6 +128,7 @@ TEST_F(LoadBinaryTest, AnythingButARegularFileIsDamagedAndNotRead) {
     }
 }
 
+#ifndef _WIN32  // no user to switch to, whom permission bits would bind
 // Unreadable is not damaged: the system's reason comes back. Permission bits
 // do not stop root, so the read is made by an unprivileged child.
 TEST_F(LoadBinaryTest, AFileThatMayNotBeReadIsUnreadableWithTheReason) {
@@ -153,6 +148,7 @@ TEST_F(LoadBinaryTest, AFileThatMayNotBeReadIsUnreadableWithTheReason) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 0);
 }
+#endif
 
 TEST_F(LoadBinaryTest, OnlyTheDataFolderIsSearched) {
     TempFolder elsewhere;
@@ -163,6 +159,7 @@ TEST_F(LoadBinaryTest, OnlyTheDataFolderIsSearched) {
     EXPECT_EQ(LoadBinary("DRMVL.IMG", destination), LoadResult::Missing);
 }
 
+#ifndef _WIN32  // /proc/self/exe and the installed tree; Windows' own rules are in tests/windows
 TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
     // A program folder with data beside it as in the build tree, one as installed, one with none.
     TempFolder tree;
@@ -211,7 +208,9 @@ TEST(DataFolder, OptionThenCurrentDirectoryThenBesideTheProgramThenInstalled) {
     SetFileOptions("", "");
     ResetDataFolder();
 }
+#endif
 
+#ifndef _WIN32  // XDG folders; Windows' %APPDATA% is in tests/windows
 TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
     TempFolder home;
     const std::string xdg = home.File("xdg");
@@ -251,6 +250,7 @@ TEST(ScoreFile, CurrentDirectoryUnlessInstalledDataOrNamed) {
     EXPECT_FALSE(std::filesystem::exists(xdg + "/drmvl/DRMVL.SCO"));
     EXPECT_FALSE(std::filesystem::exists("my.sco"));
 }
+#endif
 
 // ---- Record files and text files (current directory) ---------------------------
 
@@ -333,12 +333,14 @@ TEST_F(CurrentDirectoryTest, AReadOnlyRecordFileOpensForReading) {
         return file.Write(1, record) ? 4 : 0;
     };
     EXPECT_EQ(readOnly(), 0) << "a file without write permission";
+#ifndef _WIN32  // no user to switch to, whom permission bits would bind
     if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
     chmod("DRMVL.SCO", 0644);  // writable by its owner alone
     chmod(folder.Path().c_str(), 0755);
     const ChildEnd end = RunInChild([&] { return DropPrivileges() ? readOnly() : 99; });
     EXPECT_EQ(end.status, 0) << "a file the system lets us read but not write";
     EXPECT_EQ(folder.Read("DRMVL.SCO"), Counting(92));
+#endif
 }
 
 TEST_F(CurrentDirectoryTest, AnythingButARegularFileIsRefusedUnopened) {
@@ -347,8 +349,10 @@ TEST_F(CurrentDirectoryTest, AnythingButARegularFileIsRefusedUnopened) {
         void (*make)(const char* path);
     } cases[] = {
         {"a folder", [](const char* path) { std::filesystem::create_directory(path); }},
+#ifndef _WIN32  // no FIFOs, nor links to devices
         {"a FIFO", [](const char* path) { ASSERT_EQ(mkfifo(path, 0666), 0); }},
         {"a device", [](const char* path) { std::filesystem::create_symlink("/dev/zero", path); }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -365,6 +369,7 @@ TEST_F(CurrentDirectoryTest, AnythingButARegularFileIsRefusedUnopened) {
     }
 }
 
+#ifndef _WIN32  // symbolic links and file modes
 // The head is put in place, the bytes behind it stay, the file never shrinks,
 // and a link keeps pointing at the table.
 TEST_F(CurrentDirectoryTest, ReplaceFileHeadKeepsTheTailAndTheLink) {
@@ -399,6 +404,7 @@ TEST_F(CurrentDirectoryTest, ReplaceFileHeadKeepsTheTailAndTheLink) {
     stat("elsewhere/table", &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the permissions stay";
 }
+#endif
 
 TEST_F(CurrentDirectoryTest, TextFileLinesEndInCarriageReturnLineFeed) {
     struct TextCase {
@@ -419,6 +425,17 @@ TEST_F(CurrentDirectoryTest, TextFileLinesEndInCarriageReturnLineFeed) {
 }
 
 // ---- Links planted in shared folders ------------------------------------------
+
+#ifndef _WIN32  // symbolic links, sticky folders and the users who own them
+
+int EntriesIn(const std::string& folder) {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+void EmptyFolder(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+}
+
 
 // A sticky folder everyone may write, as /tmp, and a file of ours elsewhere
 // that a link planted there by another user (nobody) would reach.
@@ -566,5 +583,6 @@ TEST_F(PlantedLinkTest, NoWriterFollowsAPlantedLink) {
     std::fclose(file);
     EXPECT_EQ(Victim(), "new");
 }
+#endif
 
 }  // namespace

@@ -2,9 +2,6 @@
 // The command line: the machine's options and the game's own words.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -12,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/data_folder.h"
 #include "platform/pc/options.h"
+#include "support/game_process.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -156,47 +156,26 @@ TEST(OptionsDeathTest, UnknownOptionsAndBadValuesExitWithStatusTwo) {
         EXPECT_EXIT(Parse(args), ::testing::ExitedWithCode(2), "usage: drmvl") << args[0];
 }
 
-// Runs the parser in a child process and returns its exit status and output.
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome ParseInChild(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        Parse(args);
-        std::fflush(stdout);
-        _exit(100);  // the parser returned
-    }
-    close(fds[1]);
-    Outcome outcome;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+// The program's own start parses its words first: what it prints, and its
+// exit status.
+ProgramRun ParsedByTheProgram(const std::vector<std::string>& words) {
+    return RunDrmvl(std::filesystem::current_path().string(), words, "", 20);
 }
 
 TEST(Options, VersionAndHelpPrintAndExitWithStatusZero) {
-    const Outcome version = ParseInChild({"--version"});
+    const ProgramRun version = ParsedByTheProgram({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "DRUMVALLOR Version 2.3\n");
-    const Outcome help = ParseInChild({"--help"});
+    EXPECT_EQ(version.output, "DRUMVALLOR Version 2.3\n");
+    const ProgramRun help = ParsedByTheProgram({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--headless"), std::string::npos);
-    EXPECT_NE(help.out.find("--no-mouse"), std::string::npos);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    EXPECT_NE(help.output.find("--no-mouse"), std::string::npos);
     for (const char* key : {"Alt+Enter, F11", "F12", "Ctrl+F10", "--mouse-speed"})
-        EXPECT_NE(help.out.find(key), std::string::npos) << key;
-    EXPECT_EQ(ParseInChild({"--headless", "q"}).status, 100);
+        EXPECT_NE(help.output.find(key), std::string::npos) << key;
+    // Words the parser takes it returns with, ending nothing.
+    RaiseExitGuard();
+    EXPECT_TRUE(Parse({"--headless", "q"}).headless);
+    AllowExit();
 }
 
 // The table is the parser, so each entry taking a value must refuse to go
@@ -213,9 +192,44 @@ TEST(OptionsDeathTest, EveryOptionWithAValueNeedsIt) {
 }
 
 TEST(Options, HelpFitsEightyColumns) {
-    std::istringstream lines(UsageText());
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-    EXPECT_EQ(UsageText().find("@INSTALLED_DATA@"), std::string::npos);
+    for (const HelpSystem system : {HelpSystem::Linux, HelpSystem::Windows}) {
+        std::istringstream lines(UsageText(system));
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+        EXPECT_EQ(UsageText(system).find("@INSTALLED_DATA@"), std::string::npos);
+    }
+}
+
+// Each build's --help names the places where that system's game keeps its
+// files, and none of the other system's.
+TEST(Options, EachSystemsHelpNamesItsOwnPlaces) {
+    struct Case {
+        HelpSystem system;
+        std::vector<std::string> named, notNamed;
+    } cases[] = {
+        {HelpSystem::Linux,
+         {"$XDG_DATA_HOME/drmvl", "~/.local/share/drmvl", "XDG_PICTURES_DIR", "$XDG_CONFIG_HOME",
+          std::string(InstalledDataFromProgram()) + " from the program's folder"},
+         {"%APPDATA%", "drmvl.exe", "\\"}},
+        {HelpSystem::Windows,
+         {"DRMVL.SCO in the current folder", "else data\\ beside drmvl.exe, else the folder of drmvl.exe",
+          "keeps it in %APPDATA%\\drmvl)", "%APPDATA%\\drmvl\\window.conf",
+          "screenshots, over the settings file's (default: the current folder)"},
+         {"XDG", "~/", ".local", ".config", "Pictures", "/share/"}},
+    };
+    for (const Case& c : cases) {
+        const std::string help = UsageText(c.system);
+        // Joined again as they were before wrapping.
+        std::string joined;
+        std::istringstream words(help);
+        for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+        for (const std::string& text : c.named) EXPECT_NE(joined.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notNamed) EXPECT_EQ(help.find(text), std::string::npos) << text;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(UsageText(), UsageText(HelpSystem::Windows)) << "this build's own help";
+#else
+    EXPECT_EQ(UsageText(), UsageText(HelpSystem::Linux)) << "this build's own help";
+#endif
 }
 
 // man takes a bare "-" for a hyphen that may break a line, and a leading
@@ -237,6 +251,7 @@ TEST(Options, ManualEntriesAreEscapedRoff) {
     }
 }
 
+#ifndef _WIN32  // the Linux words name the installed data folder, which a Windows build has not
 // The README shows the first part of --help; `--target readme-options`
 // writes it after a change to the table.
 TEST(Options, TheReadmeShowsTheUsage) {
@@ -249,7 +264,8 @@ TEST(Options, TheReadmeShowsTheUsage) {
     ASSERT_TRUE(std::getline(in, line));
     ASSERT_EQ(line, "```");
     while (std::getline(in, line) && line != "```") block += line + "\n";
-    EXPECT_EQ(block, OptionsUsage()) << "run: cmake --build build --target readme-options";
+    EXPECT_EQ(block, OptionsUsage(HelpSystem::Linux)) << "run: cmake --build build --target readme-options";
 }
+#endif
 
 }  // namespace

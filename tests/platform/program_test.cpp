@@ -3,49 +3,31 @@
 // headless with no script.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/game_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, errors;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program in a scratch folder under `environment` (words for env).
-Outcome RunProgram(const TempFolder& folder, const std::string& environment, const std::string& arguments) {
-    const std::string command = "cd '" + folder.Path() + "' && timeout 20 env " + environment + " '" DRMVL_BINARY
-                                "' --data '" DRMVL_DATA_DIR "' " + arguments + " > out.txt 2> err.txt < /dev/null";
-    const int raw = std::system(command.c_str());
-    Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadAll(folder.File("out.txt"));
-    run.errors = ReadAll(folder.File("err.txt"));
-    return run;
+// Runs the program in a scratch folder with these changes to its environment.
+ProgramRun RunInFolder(const TempFolder& folder, const EnvironmentChanges& environment, const std::string& arguments) {
+    std::vector<std::string> words = {"--data", DRMVL_DATA_DIR};
+    for (const std::string& word : Words(arguments)) words.push_back(word);
+    return RunDrmvl(folder.Path(), words, "", 20, environment);
 }
 
 // No display server: SDL's invisible fallback drivers must not count as one.
-constexpr const char* NoDisplay =
-    "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=/nonexistent SDL_AUDIODRIVER=dummy";
+const EnvironmentChanges NoDisplay = {{"DISPLAY", std::nullopt},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"SDL_VIDEODRIVER", std::nullopt},
+                               {"XDG_RUNTIME_DIR", "/nonexistent"},
+                               {"SDL_AUDIODRIVER", "dummy"}};
 
 TEST(Program, WithoutADisplayTheNoVgaMessageGoesToStandardErrorWithStatusOne) {
     TempFolder folder;
-    const Outcome run = RunProgram(folder, NoDisplay, "");
+    const ProgramRun run = RunInFolder(folder, NoDisplay, "");
     EXPECT_EQ(run.status, 1) << run.errors;
     const std::string lines =
         "VGA video adaptor and monitor not detected.\n"
@@ -69,7 +51,7 @@ TEST(Program, HeadlessWithoutAScriptEndsAtTheFirstReadOfInput) {
     };
     for (const RunCase& c : cases) {
         TempFolder folder;
-        const Outcome run = RunProgram(folder, "", c.arguments);
+        const ProgramRun run = RunInFolder(folder, {}, c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.errors;
         if (*c.error == '\0')
             EXPECT_EQ(run.errors, "") << c.arguments;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -104,9 +105,12 @@ TEST(RecordingDeathTest, ABusyWindowsHeldButtonReplaysOnTheSameTicks) {
         {"sleeping through ticks", {0.0003, 0.1231, 0.0009, 0.0417, 0.0002, 0.0778, 0.0549}, 0.3019, 2.4046},
         {"reads at the end of each tick", {0.0549, 0.00002, 0.0001, 0.0548}, 0.2, 1.5},
     };
+    // Each load's folder lives to the end of the test: a death test's child
+    // that runs the test again (on Windows) finds the earlier loads' files.
+    std::list<TempFolder> folders;
     for (const Load& load : loads) {
         SCOPED_TRACE(load.name);
-        TempFolder folder;
+        const TempFolder& folder = folders.emplace_back(TempFolder::ForDeathTests{});
         EXPECT_EXIT(
             {
                 Options options;

@@ -5,8 +5,6 @@
 // recording changed by hand stops at the read it changed, with status 3.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,14 +14,10 @@
 #include <vector>
 
 #include "support/fleet_script.h"
+#include "support/game_process.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output, errors;
-};
 
 std::string Text(const TempFolder& folder, const std::string& name) {
     const std::vector<std::uint8_t> bytes = folder.Read(name);
@@ -31,10 +25,9 @@ std::string Text(const TempFolder& folder, const std::string& name) {
 }
 
 ProgramRun Drmvl(const TempFolder& folder, const std::string& words) {
-    const std::string command = "cd '" + folder.Path() + "' && timeout 60 '" + DRMVL_BINARY + "' --data '" +
-                                DRMVL_DATA_DIR + "' " + words + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(folder, "out.txt"), Text(folder, "err.txt")};
+    std::vector<std::string> arguments = {"--data", DRMVL_DATA_DIR};
+    for (const std::string& word : Words(words)) arguments.push_back(word);
+    return RunDrmvl(folder.Path(), arguments);
 }
 
 // What a run wrote, by name, leaving out its script, recording and streams.

@@ -647,7 +647,7 @@ TEST(ScriptEndsDeathTest, ALineThatCannotBeUnderstoodExitsWithStatusTwoNamingIt)
 }
 
 TEST(ScriptEndsDeathTest, ScriptFileFromTheOptions) {
-    TempFolder folder;
+    const TempFolder folder{TempFolder::ForDeathTests{}};
     folder.WriteText("script.txt", "key q\nquit\n");
     Options options;
     options.headless = true;
@@ -712,7 +712,7 @@ std::string Script(const TempFolder& folder, const std::string& run) {
 }
 
 TEST(HeadlessDeathTest, TheSameScriptAndSeedGiveTheSameScreenshotsByteForByte) {
-    TempFolder folder;
+    const TempFolder folder{TempFolder::ForDeathTests{}};
     for (const std::string run : {"a", "b"})
         EXPECT_EXIT(PlayToyGame(Script(folder, run), 0), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(PlayToyGame(Script(folder, "c"), 1000), ::testing::ExitedWithCode(0), "");

@@ -2,7 +2,9 @@
 // The window's settings file and the host pointer's speed.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,18 +23,24 @@
 
 namespace {
 
-// Points XDG_CONFIG_HOME at a scratch folder for the test, and back after.
+// Points the configuration folder (XDG_CONFIG_HOME, on Windows %APPDATA%)
+// at a scratch folder for the test, and back after.
+#ifdef _WIN32
+constexpr const char* ConfigHome = "APPDATA";
+#else
+constexpr const char* ConfigHome = "XDG_CONFIG_HOME";
+#endif
 class ScratchConfigHome {
 public:
     ScratchConfigHome() {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_ = old, hadOne_ = true;
-        setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1);
+        if (const char* old = std::getenv(ConfigHome)) previous_ = old, hadOne_ = true;
+        setenv(ConfigHome, folder_.Path().c_str(), 1);
     }
     ~ScratchConfigHome() {
         if (hadOne_)
-            setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
+            setenv(ConfigHome, previous_.c_str(), 1);
         else
-            unsetenv("XDG_CONFIG_HOME");
+            unsetenv(ConfigHome);
     }
     const TempFolder& Folder() const { return folder_; }
 
@@ -56,6 +64,7 @@ WindowSettings Sample() {
     return s;
 }
 
+#ifndef _WIN32  // XDG folders, HOME and the user database; Windows' %APPDATA% is in tests/windows
 TEST(WindowSettings, TheFileLivesInTheConfigurationFolder) {
     const ScratchConfigHome home;
     EXPECT_EQ(WindowSettingsPath(), home.Folder().Path() + "/drmvl/window.conf");
@@ -72,6 +81,7 @@ TEST(WindowSettings, TheFileLivesInTheConfigurationFolder) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(WindowSettingsPath(), std::string(entry->pw_dir) + "/.config/drmvl/window.conf");
 }
+#endif
 
 TEST(WindowSettings, WrittenAndReadBackWithItsFolderMadeOnTheWay) {
     const ScratchConfigHome home;
@@ -158,12 +168,16 @@ TEST(WindowSettings, OnlyARegularFileIsReadOrReplacedAndTheTemporaryNameIsMadeAf
         void (*make)(const std::string& at, const std::string& outside);
         bool saved;
     } cases[] = {
+#ifndef _WIN32  // no FIFOs, nor links to devices
         {"a FIFO as the file", "window.conf", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false},
+#endif
         {"a folder as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_directory(at); }, false},
+#ifndef _WIN32  // nor symbolic links
         {"a device as the file", "window.conf", [](const std::string& at, const std::string&) { std::filesystem::create_symlink("/dev/zero", at); }, false},
         {"a FIFO at the temporary name", "window.conf.new", [](const std::string& at, const std::string&) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, true},
         {"a link at the temporary name", "window.conf.new", [](const std::string& at, const std::string& out) { std::filesystem::create_symlink(out + "/precious", at); }, true},
         {"a dangling link there", "window.conf.new", [](const std::string& at, const std::string& out) { std::filesystem::create_symlink(out + "/made", at); }, true},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,6 +208,7 @@ TEST(WindowSettings, OnlyARegularFileIsReadOrReplacedAndTheTemporaryNameIsMadeAf
     }
 }
 
+#ifndef _WIN32  // no user to switch to, whom permission bits would bind
 // A file we may not read holds settings we do not know: a warning, and it
 // stays as it is. Root reads anything, so an unprivileged child tries it.
 TEST(WindowSettings, AnUnreadableFileIsReportedAndKept) {
@@ -223,6 +238,7 @@ TEST(WindowSettings, AnUnreadableFileIsReportedAndKept) {
     const std::vector<std::uint8_t> kept = home.Folder().Read("drmvl/window.conf");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "volume 70\n");
 }
+#endif
 
 TEST(WindowSettings, AFailedSaveNamesTheFolderOrSaysNoHomeIsKnown) {
     std::string why;
@@ -235,6 +251,7 @@ TEST(WindowSettings, AFailedSaveNamesTheFolderOrSaysNoHomeIsKnown) {
         << why;
 }
 
+#ifndef _WIN32  // symbolic links, sticky folders and the users who own them
 // A link another user put in a shared folder is neither read nor written through.
 TEST(WindowSettings, APlantedLinkIsNeitherReadNorWrittenThrough) {
     if (geteuid() != 0) GTEST_SKIP() << "planting a link as another user needs root";
@@ -255,6 +272,7 @@ TEST(WindowSettings, APlantedLinkIsNeitherReadNorWrittenThrough) {
     EXPECT_EQ(std::string(left.begin(), left.end()), FormatWindowSettings(Sample()));
     EXPECT_FALSE(std::filesystem::exists(theirs.File("window.conf.new")));
 }
+#endif
 
 // The folder of the old name moves to the new one once, file and all; where
 // both are there the new one is used and the old one left alone.
@@ -273,6 +291,7 @@ TEST(WindowSettings, TheOldSettingsFolderMovesOnce) {
     EXPECT_EQ(LoadWindowSettings(path), Sample());
     EXPECT_TRUE(std::filesystem::exists(home.Folder().File("drumvallor/window.conf")));
 
+#ifndef _WIN32  // no user to switch to, whom permission bits would bind
     // A folder that cannot be moved is read where it is, with a warning.
     if (!CanRunUnprivileged()) GTEST_SKIP() << "this process cannot become an unprivileged user";
     std::filesystem::remove_all(home.Folder().File("drmvl"));
@@ -287,6 +306,7 @@ TEST(WindowSettings, TheOldSettingsFolderMovesOnce) {
     const std::vector<std::uint8_t> said = home.Folder().Read("drumvallor/errors");
     EXPECT_NE(std::string(said.begin(), said.end()).find("cannot move the old settings folder"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(home.Folder().File("drmvl")));
+#endif
 }
 
 TEST(WindowSettings, OptionsOnTheCommandLineWinForTheRun) {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a piece of a test in a child process: to stop it with a resource
 // limit, to kill it part-way, or to run it as an unprivileged user (tests run
-// as root here, where permission bits do not stop reads and writes).
+// as root here, where permission bits do not stop reads and writes). Windows
+// has no fork, users to switch to or resource limits: there is only the
+// watchdog.
 #pragma once
 
+#ifndef _WIN32
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -92,3 +95,42 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 };
+#else
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+// Ends the process after `seconds` unless it is destroyed first: a call
+// that would block for ever ends the test instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds)
+        : watcher_([this, seconds] {
+              std::unique_lock<std::mutex> hold(lock_);
+              if (!over_.wait_for(hold, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fputs("The watchdog ended a call that did not return\n", stderr);
+                  std::fflush(stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            done_ = true;
+        }
+        over_.notify_one();
+        watcher_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex lock_;
+    std::condition_variable over_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+#endif

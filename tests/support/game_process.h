@@ -1,26 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built game binary headless as a child process and talks to it
 // through its script interface: script lines go to its standard input, the
-// `state -` lines come back on its standard output.
+// `state -` lines come back on its standard output. RunDrmvl runs it to its
+// end instead.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "support/child_program.h"
 #include "support/json_reader.h"
-
-extern char** environ;
 
 class GameProcess {
 public:
@@ -41,14 +34,8 @@ public:
     }
 
     ~GameProcess() {
-        CloseInput();
-        if (pid_ > 0) {
-            if (!WaitFor(5.0)) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-        }
-        if (out_ >= 0) close(out_);
+        child_.CloseInput();
+        if (child_.Started() && !child_.Wait(5.0)) child_.Kill();
         std::error_code ignored;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
@@ -56,20 +43,10 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    bool Started() const { return pid_ > 0; }
+    bool Started() const { return child_.Started(); }
 
     // One script line; false once the game no longer reads.
-    bool Send(const std::string& line) {
-        if (in_ < 0) return false;
-        const std::string text = line + "\n";
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(in_, text.data() + done, text.size() - done);
-            if (n <= 0) return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool Send(const std::string& line) { return child_.Write(line + "\n"); }
 
     // The next line of the game's standard output; false at its end or when
     // nothing comes within the timeout.
@@ -83,13 +60,8 @@ public:
                 return true;
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || out_ < 0) return false;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-            char chunk[65536];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
+            if (left.count() <= 0) return false;
+            if (child_.Read(1, buffer_, static_cast<int>(left.count())) == StreamRead::Ended) return false;
         }
     }
 
@@ -121,71 +93,51 @@ public:
 
     // The game's exit status once it has ended by itself, with its input still
     // open; -1 if it is still running after the timeout.
-    int EndedWithin(double timeoutSeconds) { return WaitFor(timeoutSeconds) ? exitStatus_ : -1; }
+    int EndedWithin(double timeoutSeconds) { return child_.Wait(timeoutSeconds) ? child_.ExitStatus() : -1; }
 
     // Ends the script and waits for the game: its exit status, or -1.
     int Finish(double timeoutSeconds = 30.0) {
-        CloseInput();
-        if (pid_ <= 0) return -1;
-        if (!WaitFor(timeoutSeconds)) return -1;
-        return exitStatus_;
+        child_.CloseInput();
+        return child_.Wait(timeoutSeconds) ? child_.ExitStatus() : -1;
     }
 
 private:
     void Start(const std::vector<std::string>& args) {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0) return;
-        if (pipe(fromChild) != 0) return;
         // Each game runs in a folder of its own, so that the files it writes
         // (the high-score table) stay out of the way of other runs.
-        char folder[] = "/tmp/drmvl-game-XXXXXX";
-        if (mkdtemp(folder) != nullptr) folder_ = folder;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!folder_.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-        // A game that has ended must not kill the test with SIGPIPE.
-        signal(SIGPIPE, SIG_IGN);
-    }
-
-    void CloseInput() {
-        if (in_ >= 0) close(in_);
-        in_ = -1;
-    }
-
-    bool WaitFor(double timeoutSeconds) {
-        if (reaped_) return true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-        for (;;) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                reaped_ = true;
-                exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            usleep(2000);
+        std::error_code error;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+            const std::filesystem::path folder = temp / ("drmvl-game-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(folder, error)) folder_ = folder.string();
         }
+        child_.Start({args, folder_, {}, false});
     }
 
     std::string folder_;
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
+    ChildProgram child_;
     std::string buffer_;
-    bool reaped_ = false;
-    int exitStatus_ = -1;
 };
+
+// Words split at spaces, for a command line written as one text.
+inline std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// The game's program run to its end in `folder` with these words after its
+// name, `input` on its standard input.
+inline ProgramRun RunDrmvl(const std::string& folder, const std::vector<std::string>& words,
+                           const std::string& input = "", double timeoutSeconds = 60,
+                           const EnvironmentChanges& environment = {}) {
+    ProgramStart start{{DRMVL_BINARY}, folder, environment, true};
+    start.arguments.insert(start.arguments.end(), words.begin(), words.end());
+    return RunProgram(start, input, timeoutSeconds);
+}

@@ -3,8 +3,10 @@
 // directory moved into it for the length of a test when asked.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,24 @@ public:
     ~TempFolder() {
         std::error_code error;
         std::filesystem::remove_all(path_, error);
+    }
+    // A folder named for the test and the run rather than at random: a
+    // death test's child that starts the program afresh (on Windows) and runs
+    // the test again up to its death test comes to the same folder.
+    struct ForDeathTests {};
+    explicit TempFolder(ForDeathTests) {
+        static std::string test;
+        static int made = 0;
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
+        made = name == test ? made + 1 : 1;
+        test = name;
+        const char* run = std::getenv("DRMVL_TEST_RUN");
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+            ("drmvl-death-" + std::string(run ? run : "0") + "-" + name + "-" + std::to_string(made));
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        path_ = path.string();
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

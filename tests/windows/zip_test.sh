@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The Windows zip, unpacked into a fresh Wine prefix with nothing else
-# installed: it holds what it should, its program needs no DLL but SDL2.dll
+# installed: it holds what it should (and README.txt names nothing else
+# but the files the game writes), its program needs no DLL but SDL2.dll
 # and Windows' own, carries the icon, finds the data beside itself when
 # started from another folder, plays the won screenshot game to the host
 # build's screenshots, and keeps the score table in %APPDATA%\drmvl.
@@ -22,6 +23,16 @@ held=$(cd "$folder" && ls | sort | tr '\n' ' ' | sed 's/ $//')
 [ "$held" = "$expected" ] || fail "the zip holds '$held', not '$expected'"
 grep -q "GNU GENERAL PUBLIC LICENSE" "$folder/COPYING" || fail "COPYING is not the licence"
 grep -q "$(printf 'DRUMVALLOR\r')" "$folder/README.txt" || fail "README.txt lacks its title or CR LF line ends"
+# README.txt stands alone: every file it names is in the zip, but for the
+# files the game writes as it plays.
+written="DRMVL.SCO window.conf drmvl-0001.png drmvl-0002.png game.rec"
+named=$(tr -d '\r' < "$folder/README.txt" | grep -oE '[A-Za-z0-9_%./\\-]*[A-Za-z0-9_]\.[A-Za-z][A-Za-z0-9]{1,3}\b' | sort -u)
+[ -n "$named" ] || fail "README.txt names no file"
+for name in $named; do
+  path=$(printf '%s\n' "$name" | tr '\\' /)
+  case " $written " in *" ${path##*/} "*) continue ;; esac
+  [ -f "$folder/$path" ] || fail "README.txt names $name, which the zip does not hold"
+done
 
 # The C++ runtime is inside the program: no MinGW DLL beside it.
 objdump=x86_64-w64-mingw32-objdump

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -188,7 +190,12 @@ static bool InputHasArrived() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     return poll(&in, 1, 0) > 0;
 #else
-    return true;
+    // A pipe tells what it holds; a broken one has its end to read. A file
+    // or a console is read as before.
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD held = 0;
+    if (GetFileType(in) != FILE_TYPE_PIPE) return true;
+    return !PeekNamedPipe(in, nullptr, 0, nullptr, &held, nullptr) || held > 0;
 #endif
 }
 

@@ -17,13 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/pc/pc_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -33,25 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DataFileNames[] = {"DRMVL.IMG", "DRMVL.SH1", "DRMVL.SH2", "DRMVL.FNT"};
-constexpr const char* ScoreFileName = "DRMVL.SCO";
 constexpr std::size_t HeaderSize = 7;
-
-std::optional<DataChoice>& Chosen() { return TheMachine().files.dataFolder; }
-
-bool HoldsDataFiles(const fs::path& folder) {
-    std::error_code error;
-    for (const char* name : DataFileNames)
-        if (fs::is_regular_file(folder / name, error)) return true;
-    return false;
-}
-
-fs::path ExecutableFolder() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return fs::current_path(error);
-    return exe.parent_path();
-}
 
 fs::path DataPath(const std::string& name) { return fs::path(DataFolder()) / name; }
 
@@ -86,52 +66,24 @@ fs::path HomeFolder() {
     return {};
 }
 
+// ---- The data folder's system calls ----------------------------------------------
+
 const char* InstalledDataFromProgram() { return DRMVL_INSTALLED_DATA; }
 
-DataChoice ChooseData(const std::string& dataOption, const fs::path& programFolder) {
-    if (!dataOption.empty()) return {dataOption, DataSource::Option};
-    if (HoldsDataFiles(".")) return {".", DataSource::CurrentDirectory};
-    if (HoldsDataFiles(programFolder / "data")) return {(programFolder / "data").string(), DataSource::BesideProgram};
-    const fs::path installed = (programFolder / InstalledDataFromProgram()).lexically_normal();
-    if (HoldsDataFiles(installed)) return {installed.string(), DataSource::Installed};
-    return {programFolder.string(), DataSource::ProgramFolder};
+fs::path ProgramFolder() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return fs::current_path(error);
+    return exe.parent_path();
 }
 
-DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOption, ExecutableFolder()); }
-
-std::string ChooseDataFolder(const std::string& dataOption) { return ChooseData(dataOption).folder; }
-
-void SetFileOptions(const std::string& dataOption, const std::string& scoresOption) {
-    TheMachine().files.dataOption = dataOption;
-    TheMachine().files.scoresOption = scoresOption;
-}
-
-void SetDataFolder(const DataChoice& choice) { Chosen() = choice; }
-
-void SetDataFolder(const std::string& folder) { Chosen() = DataChoice{folder, DataSource::Option}; }
-
-const std::string& DataFolder() {
-    std::optional<DataChoice>& chosen = Chosen();
-    if (!chosen) chosen = ChooseData(TheMachine().files.dataOption);
-    return chosen->folder;
-}
-
-DataSource DataFolderSource() {
-    DataFolder();
-    return Chosen()->source;
-}
-
-void ResetDataFolder() { Chosen().reset(); }
-
-std::string ScoreFilePath() {
-    const std::string& named = TheMachine().files.scoresOption;
-    if (!named.empty()) return named;
-    if (DataFolderSource() != DataSource::Installed) return ScoreFileName;
+// $XDG_DATA_HOME/drmvl, else ~/.local/share/drmvl.
+fs::path UserGameFolder() {
     const fs::path userData = UserDataHome();
-    if (userData.empty()) return ScoreFileName;
+    if (userData.empty()) return {};
     const fs::path folder = userData / "drmvl";
     MakeFolders(folder);
-    return (folder / ScoreFileName).string();
+    return folder;
 }
 
 // ---- Data files ---------------------------------------------------------------

@@ -41,18 +41,24 @@ constexpr OptionEntry Table[] = {
          o.verify = true;
      }},
     {"--data", "DIR",
-     "the folder of the data files DRMVL.IMG, .SH1, .SH2 and .FNT (default: the current directory when it "
-     "holds any of them, else data/ beside the program, else @INSTALLED_DATA@ from the program's folder, "
-     "where an installed game keeps them)",
+     {"the folder of the data files DRMVL.IMG, .SH1, .SH2 and .FNT (default: the current directory when it "
+      "holds any of them, else data/ beside the program, else @INSTALLED_DATA@ from the program's folder, "
+      "where an installed game keeps them)",
+      "the folder of the data files DRMVL.IMG, .SH1, .SH2 and .FNT (default: the current folder when it "
+      "holds any of them, else data\\ beside drmvl.exe, else the folder of drmvl.exe, where the unpacked zip "
+      "keeps them)"},
      [](Options& o, const OptionValue& v) { o.dataDir = v.text; }},
     {"--scores", "FILE",
-     "the high-score file (default: DRMVL.SCO in the current directory; a game that took its data from its "
-     "installed folder keeps it in $XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl)",
+     {"the high-score file (default: DRMVL.SCO in the current directory; a game that took its data from its "
+      "installed folder keeps it in $XDG_DATA_HOME/drmvl, by default ~/.local/share/drmvl)",
+      "the high-score file (default: DRMVL.SCO in the current folder; a game that took its data from the "
+      "folder of drmvl.exe keeps it in %APPDATA%\\drmvl)"},
      [](Options& o, const OptionValue& v) { o.scoresFile = v.text; }},
     {"--screenshots", "DIR",
-     "the folder of the F12 screenshots, over the settings file's (default: the current directory; a game "
-     "that took its data from its installed folder saves them in DRUMVALLOR in the pictures folder, "
-     "XDG_PICTURES_DIR, by default ~/Pictures)",
+     {"the folder of the F12 screenshots, over the settings file's (default: the current directory; a game "
+      "that took its data from its installed folder saves them in DRUMVALLOR in the pictures folder, "
+      "XDG_PICTURES_DIR, by default ~/Pictures)",
+      "the folder of the F12 screenshots, over the settings file's (default: the current folder)"},
      [](Options& o, const OptionValue& v) { o.screenshots = v.text; }},
     {"--scale", "N",
      "window pixels per screen pixel, 1 to 8, at most what the desktop has room for (default 2 when it "
@@ -102,8 +108,8 @@ constexpr OptionEntry Table[] = {
      }},
 };
 
-std::string Help(const OptionEntry& entry) {
-    std::string text = entry.help;
+std::string Help(const OptionEntry& entry, HelpSystem system) {
+    std::string text = entry.help.For(system);
     constexpr std::string_view Installed = "@INSTALLED_DATA@";
     for (std::size_t at; (at = text.find(Installed)) != std::string::npos;)
         text.replace(at, Installed.size(), InstalledDataFromProgram());
@@ -117,7 +123,7 @@ std::string Tag(const OptionEntry& entry) {
 // "  TAG  words..." with the words wrapped under a column of their own; a tag
 // too wide for the column has its words start on the next line.
 constexpr std::size_t HelpColumn = 18, HelpWidth = 79;
-void AppendHelpEntry(std::string& out, const OptionEntry& entry) {
+void AppendHelpEntry(std::string& out, const OptionEntry& entry, HelpSystem system) {
     std::string line = "  ";
     line += Tag(entry);
     if (line.size() + 2 > HelpColumn) {
@@ -126,7 +132,7 @@ void AppendHelpEntry(std::string& out, const OptionEntry& entry) {
     }
     line.resize(HelpColumn, ' ');
     bool empty = true;
-    std::istringstream words(Help(entry));
+    std::istringstream words(Help(entry, system));
     for (std::string word; words >> word;) {
         if (!empty && line.size() + 1 + word.size() > HelpWidth) {
             out += line + "\n";
@@ -166,23 +172,28 @@ void OptionValue::Refuse() const { ::Refuse(std::string(option) + ": bad value '
 
 std::span<const OptionEntry> OptionTable() { return Table; }
 
-std::string OptionsUsage() {
+std::string OptionsUsage(HelpSystem system) {
     std::string text = "usage: drmvl [options] [Q]\n";
-    for (const OptionEntry& entry : Table) AppendHelpEntry(text, entry);
+    for (const OptionEntry& entry : Table) AppendHelpEntry(text, entry, system);
     return text;
 }
 
-std::string UsageText() {
-    return OptionsUsage() +
+std::string UsageText(HelpSystem system) {
+    constexpr HelpWords WindowSettings = {
+        "The window keeps its scale, size, scaling, fullscreen, volume and mouse speed,\n"
+        "and a 'screenshots DIR' line names F12's folder, in drmvl/window.conf in the\n"
+        "configuration folder ($XDG_CONFIG_HOME, else ~/.config); options given here\n"
+        "win over it for this run.\n",
+        "The window keeps its scale, size, scaling, fullscreen, volume and mouse speed,\n"
+        "and a 'screenshots DIR' line names F12's folder, in the file\n"
+        "%APPDATA%\\drmvl\\window.conf; options given here win over it for this run.\n"};
+    return OptionsUsage(system) +
            "window keys:\n"
            "  Alt+Enter, F11  fullscreen on and off\n"
            "  F12             save a screenshot (drmvl-0001.png, ...; see --screenshots)\n"
            "  Ctrl+F10        release the pointer; a click in the window takes it back\n"
-           "  closing the window ends the game at once\n"
-           "The window keeps its scale, size, scaling, fullscreen, volume and mouse speed,\n"
-           "and a 'screenshots DIR' line names F12's folder, in drmvl/window.conf in the\n"
-           "configuration folder ($XDG_CONFIG_HOME, else ~/.config); options given here\n"
-           "win over it for this run.\n";
+           "  closing the window ends the game at once\n" +
+           WindowSettings.For(system);
 }
 
 std::string ManualOptions() {
@@ -198,7 +209,7 @@ std::string ManualOptions() {
             text += "\\fR";
         }
         text += "\n";
-        text += Roff(Help(entry));
+        text += Roff(Help(entry, HelpSystem::Linux));
         text += "\n";
     }
     return text;

@@ -43,13 +43,34 @@ struct OptionValue {
     [[noreturn]] void Refuse() const;
 };
 
+// The systems the help is written for: they keep the game's files in
+// different places. The program's own --help names those of the system it
+// was built for.
+enum class HelpSystem { Linux, Windows };
+#ifdef _WIN32
+constexpr HelpSystem ThisSystem = HelpSystem::Windows;
+#else
+constexpr HelpSystem ThisSystem = HelpSystem::Linux;
+#endif
+
+// One paragraph of help: the same words everywhere, or each system's own.
+struct HelpWords {
+    constexpr HelpWords(const char* everywhere) : onLinux(everywhere), onWindows(everywhere) {}
+    constexpr HelpWords(const char* linuxWords, const char* windowsWords)
+        : onLinux(linuxWords), onWindows(windowsWords) {}
+    const char* For(HelpSystem system) const { return system == HelpSystem::Windows ? onWindows : onLinux; }
+
+    const char* onLinux;
+    const char* onWindows;
+};
+
 // One entry of the command line. The table of them is the only place an
 // option is described: the parser, --help, the manual page and the README's
 // options block all come from it.
 struct OptionEntry {
     const char* name;   // "--seed"; a name without dashes is one of the game's own words
     const char* value;  // what follows it, as shown ("N", "FILE"); "" when nothing does
-    const char* help;   // one paragraph, wrapped where it is shown; @INSTALLED_DATA@
+    HelpWords help;     // one paragraph, wrapped where it is shown; @INSTALLED_DATA@
                         // stands for the installed data folder seen from the program
     void (*apply)(Options& options, const OptionValue& value);
 };
@@ -59,10 +80,12 @@ std::span<const OptionEntry> OptionTable();
 // version and exits 0; an unknown option or a bad value prints the usage to
 // stderr and exits 2.
 Options ParseOptions(int argc, char** argv);
-// The --help text, and its first part: the usage line and the table.
-std::string UsageText();
-std::string OptionsUsage();
-// The options as the entries of a manual page's OPTIONS section (roff).
+// The --help text, and its first part: the usage line and the table, in the
+// words of the given system.
+std::string UsageText(HelpSystem system = ThisSystem);
+std::string OptionsUsage(HelpSystem system = ThisSystem);
+// The options as the entries of a manual page's OPTIONS section (roff), in
+// Linux's words: the manual page is installed there.
 std::string ManualOptions();
 
 // The window's scale: the largest up to the --scale value (when given, else

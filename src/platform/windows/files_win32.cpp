@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The data folder, the score file's place and the game's files on Windows:
-// the same promises as on other systems, kept with Windows' own calls. Paths
-// are UTF-8 in the program and UTF-16 at every call.
+// The game's files on Windows, and what the data folder's choice asks of the
+// system: the same promises as on other systems, kept with Windows' own
+// calls. Paths are UTF-8 in the program and UTF-16 at every call.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,13 +14,11 @@
 #include <random>
 #include <thread>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/machine.h"
 #include "platform/pc/files.h"
-#include "platform/pc/pc_machine.h"
 #include "platform/windows/app_data.h"
 #include "platform/utf8_path.h"
 #include "platform/windows/wide_text.h"
@@ -29,37 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DataFileNames[] = {"DRMVL.IMG", "DRMVL.SH1", "DRMVL.SH2", "DRMVL.FNT"};
-constexpr const char* ScoreFileName = "DRMVL.SCO";
 constexpr std::size_t HeaderSize = 7;
 // Other programs may read, write or rename a file we hold open, as on other
 // systems; the safe write renames over the score file while it is shown.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::optional<DataChoice>& Chosen() { return TheMachine().files.dataFolder; }
-
-bool HoldsDataFiles(const fs::path& folder) {
-    std::error_code error;
-    for (const char* name : DataFileNames)
-        if (fs::is_regular_file(folder / name, error)) return true;
-    return false;
-}
-
-fs::path ExecutableFolder() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            std::error_code error;
-            return fs::current_path(error);
-        }
-        if (length < name.size()) {
-            name.resize(length);
-            return fs::path(name).parent_path();
-        }
-        name.resize(name.size() * 2);
-    }
-}
 
 fs::path DataPath(const std::string& name) { return PathFromUtf8(DataFolder()) / PathFromUtf8(name); }
 
@@ -189,52 +160,33 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 }  // namespace
 
+// ---- The data folder's system calls ----------------------------------------------
+
 // Unpacked from the zip, the data files sit beside drmvl.exe.
 const char* InstalledDataFromProgram() { return "."; }
 
-DataChoice ChooseData(const std::string& dataOption, const fs::path& programFolder) {
-    if (!dataOption.empty()) return {dataOption, DataSource::Option};
-    if (HoldsDataFiles(".")) return {".", DataSource::CurrentDirectory};
-    if (HoldsDataFiles(programFolder / "data")) return {Utf8FromPath(programFolder / "data"), DataSource::BesideProgram};
-    if (HoldsDataFiles(programFolder)) return {Utf8FromPath(programFolder), DataSource::Installed};
-    return {Utf8FromPath(programFolder), DataSource::ProgramFolder};
+fs::path ProgramFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            std::error_code error;
+            return fs::current_path(error);
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return fs::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
 }
 
-DataChoice ChooseData(const std::string& dataOption) { return ChooseData(dataOption, ExecutableFolder()); }
-
-std::string ChooseDataFolder(const std::string& dataOption) { return ChooseData(dataOption).folder; }
-
-void SetFileOptions(const std::string& dataOption, const std::string& scoresOption) {
-    TheMachine().files.dataOption = dataOption;
-    TheMachine().files.scoresOption = scoresOption;
-}
-
-void SetDataFolder(const DataChoice& choice) { Chosen() = choice; }
-
-void SetDataFolder(const std::string& folder) { Chosen() = DataChoice{folder, DataSource::Option}; }
-
-const std::string& DataFolder() {
-    std::optional<DataChoice>& chosen = Chosen();
-    if (!chosen) chosen = ChooseData(TheMachine().files.dataOption);
-    return chosen->folder;
-}
-
-DataSource DataFolderSource() {
-    DataFolder();
-    return Chosen()->source;
-}
-
-void ResetDataFolder() { Chosen().reset(); }
-
-std::string ScoreFilePath() {
-    const std::string& named = TheMachine().files.scoresOption;
-    if (!named.empty()) return named;
-    if (DataFolderSource() != DataSource::Installed) return ScoreFileName;
+fs::path UserGameFolder() {
     const fs::path folder = GameAppDataFolder();
-    if (folder.empty()) return ScoreFileName;
+    if (folder.empty()) return {};
     std::error_code error;
     fs::create_directories(folder, error);
-    return Utf8FromPath(folder / ScoreFileName);
+    return folder;
 }
 
 // ---- Data files ---------------------------------------------------------------
