@@ -2,18 +2,20 @@
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #     -DDRMVL_WINDOWS_LIBS=$(scripts/windows/libraries.sh) -DDRMVL_HOST_BUILD=build
 # The libraries come cross-built from Debian's sources; the build tools (the
-# font converter, the art compiler) run natively, so the built-in character
-# sets, the data files and the icons come from a host build.
+# font converter, the art compiler, the speaker's step table) run natively, so
+# the built-in character sets, the step table, the data files and the icons
+# come from a host build.
 
 set(DRMVL_WINDOWS_LIBS "" CACHE PATH "Prefix of the cross-built SDL2, zlib and libpng (scripts/windows/libraries.sh)")
-set(DRMVL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build holding generated/rom_fonts.cpp, data/ and icons/")
+set(DRMVL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build holding generated/ (the fonts, the step table), data/ and icons/")
 if(NOT DRMVL_WINDOWS_LIBS OR NOT EXISTS ${DRMVL_WINDOWS_LIBS}/bin/SDL2.dll)
   message(FATAL_ERROR "DRMVL_WINDOWS_LIBS must name the prefix scripts/windows/libraries.sh prints")
 endif()
 set(ROM_FONTS_CPP ${DRMVL_HOST_BUILD}/generated/rom_fonts.cpp)
+set(SPEAKER_STEPS_CPP ${DRMVL_HOST_BUILD}/generated/speaker_steps.cpp)
 set(HOST_DATA_DIR ${DRMVL_HOST_BUILD}/data)
 set(HOST_ICON_DIR ${DRMVL_HOST_BUILD}/icons)
-foreach(needed ${ROM_FONTS_CPP} ${HOST_DATA_DIR}/DRMVL.IMG ${HOST_ICON_DIR}/drmvl-256.png)
+foreach(needed ${ROM_FONTS_CPP} ${SPEAKER_STEPS_CPP} ${HOST_DATA_DIR}/DRMVL.IMG ${HOST_ICON_DIR}/drmvl-256.png)
   if(NOT EXISTS ${needed})
     message(FATAL_ERROR "${needed} is missing: build the native configuration first (make build)")
   endif()

@@ -8,7 +8,7 @@
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
 # and, from one run of the window build under a virtual X server with Mesa's
 # software renderer (scripts/window_bench.py):
-#   start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
+#   start_cpu_ms, start_to_window_ms, title_lettering_cpu_percent, computer_turn_cpu_percent,
 #   pointer_moving_cpu_percent, waiting_cpu_percent, peak_memory_mib,
 #   colour_drag_cpu_percent (the colour editor's slider dragged, scale 2: the
 #                      median of five rounds in turns with the floor's redraw)

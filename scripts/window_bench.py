@@ -16,6 +16,9 @@ Prints one "name value" line per figure, details in brackets. The start is
 timed to the game's window being mapped, watched on the X server from
 before the game starts (and to the first drawing in it, through DAMAGE).
 
+Before it, `start_cpu_ms`: the CPU of games that quit as soon as they read
+their script, from exec to their end.
+
 Then, in the same run, the colour editor: a game opens it and the player
 drags the red slider's knob across and back (each step a new colour, so
 every pixel again), in rounds in turns with the floor's whole redraw, the
@@ -39,6 +42,7 @@ import os
 import re
 import select
 import signal
+import statistics
 import subprocess
 import sys
 import threading
@@ -397,11 +401,36 @@ def fullscreen_main(binary, data, floor):
     ratio("fullscreen_peak_memory", peak, floor_peak)
 
 
+def start_up(binary, data, runs=5):
+    """The CPU a start costs: games that quit at their first look at the
+    script, each timed from exec to its first picture, its CPU (all threads,
+    those that ended too) from the kernel's account at its end."""
+    with open("quit.txt", "w") as script:
+        script.write("quit\n")
+    pictures, cpus = [], []
+    for _ in range(runs):
+        watch = MapWatch()
+        started = time.monotonic()
+        proc = subprocess.Popen([binary, "--data", data, "--script", "quit.txt"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            _, _, drawn = watch.wait_for_window("DRUMVALLOR", 20)
+            _, status, usage = os.wait4(proc.pid, 0)
+            proc.returncode = os.waitstatus_to_exitcode(status)
+        finally:
+            stop(proc)
+        pictures.append(1000 * (drawn - started))
+        cpus.append(1000 * (usage.ru_utime + usage.ru_stime))
+    print(f"start_cpu_ms {statistics.median(cpus):.1f}  (exec to a quit at the first input, the sound device "
+          f"opened; first picture at {statistics.median(pictures):.0f} ms; medians of {runs})", flush=True)
+
+
 def main():
     if sys.argv[1] == "--fullscreen":
         fullscreen_main(*sys.argv[2:5])
         return
     binary, data, placement, floor = sys.argv[1:5]
+    start_up(binary, data)
     seed, lines, shot = placement_lines(placement)
     timeline = 150  # states 20 ms apart: three seconds, longer than the computer's turn
     with open("bench.txt", "w") as script:

@@ -12,7 +12,9 @@
 //  3. the speaker worklet, rendered offline, gives the headless game's
 //     --audio-out samples of the anchor sound, folds nothing back, and has
 //     the small speaker's filter unless the address says speaker-filter=off;
-//  4. the pointer's layers show what the driver draws, at scale 1.
+//  4. the pointer's layers show what the driver draws, at scale 1;
+//  5. a picture that stays while the pointer moves, shown as a bitmap of its
+//     own, looks as the canvas does, at a whole and at a fractional scale.
 //   node phone_test.js <site folder> <drmvl binary> <data folder>
 'use strict';
 const assert = require('assert');
@@ -456,6 +458,37 @@ async function sound(session) {
   console.log('sound: the worklet has the small speaker\'s filter, and not with ?speaker-filter=off');
 }
 
+// The picture shown as a bitmap once it has stayed a while and the pointer
+// moves, against the canvas shown again by a change of the picture.
+async function stillPicture(session) {
+  const opening = fs.readFileSync(path.join(__dirname, 'opening.txt'), 'utf8') + 'mouse 448 221\n';
+  for (const viewport of [{ width: 640, height: 600 }, { width: 1000, height: 700 }]) {
+    const page = await session.browser.newPage({ viewport });
+    await page.goto(session.base + '?' + new URLSearchParams({ seed: '11', script: opening }));
+    await until(page, () => window.drmvl && drmvl.timings.title && !drmvl.scriptRunning(), 'the opening', 120000);
+    const box = await page.locator('#frame').boundingBox();
+    const isStill = () => page.evaluate(() => document.getElementById('frame').classList.contains('still'));
+    await page.evaluate(() => drmvl.redrawPicture());
+    await page.waitForTimeout(100);
+    assert.strictEqual(await isStill(), false, `${viewport.width} x ${viewport.height}: a change shows the canvas`);
+    const moving = decodePng(await page.screenshot({ clip: box }));
+    // The pointer back where it was, the picture unchanged for longer than the page waits.
+    await page.evaluate(() => drmvl.script('wait 0.4\nmouse 449 221\nmouse 448 221\n'));
+    await until(page, () => document.getElementById('frame').classList.contains('still'), 'the still picture', 5000);
+    await page.waitForTimeout(100);
+    const still = decodePng(await page.screenshot({ clip: box }));
+    let differing = 0, lit = 0;
+    for (let i = 0; i < still.rgba.length; i += 4) {
+      if (still.rgba.compare(moving.rgba, i, i + 3, i, i + 3) !== 0) ++differing;
+      if (still.rgba[i] || still.rgba[i + 1] || still.rgba[i + 2]) ++lit;
+    }
+    assert.ok(lit > still.rgba.length / 8, `${viewport.width} x ${viewport.height}: the still picture is drawn (${lit} pixels)`);
+    assert.strictEqual(differing, 0, `${viewport.width} x ${viewport.height}: ${differing} pixels of the still picture differ`);
+    await page.close();
+    console.log(`still: the picture as a bitmap looks as the canvas does at ${Math.round(box.width)} x ${Math.round(box.height)}`);
+  }
+}
+
 async function main() {
   const session = await openBrowser(site);
   try {
@@ -463,6 +496,7 @@ async function main() {
     const played = viewports.filter((viewport) => !process.env.ONLY || viewport.name === process.env.ONLY);
     await Promise.all(played.map((viewport) => playByTouch(session, viewport)));
     await pointerLayers(session);
+    await stillPicture(session);
     await sound(session);
     await offline(session);
   } finally {

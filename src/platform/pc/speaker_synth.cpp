@@ -2,95 +2,17 @@
 #include "platform/pc/speaker_synth.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <future>
 #include <numbers>
 
 namespace {
 
-constexpr int Reach = SpeakerSynth::StepReach;
-constexpr int Width = 2 * Reach;   // samples one step touches
-constexpr int Phases = 512;        // table rows per sample of edge time
+using speaker_steps::Phases;
+using speaker_steps::Reach;
+using speaker_steps::Width;
 constexpr int RingSize = 4 * Reach;
 constexpr std::int64_t RingMask = RingSize - 1;
 static_assert((RingSize & (RingSize - 1)) == 0 && RingSize > 2 * Reach + 1);
-
-// The step's band: a windowed sinc that passes up to about 0.42 of the
-// sample rate and is at least 80 dB down from half the sample rate on, so
-// harmonics above that fold back no louder than that.
-constexpr double Cutoff = 0.46;    // cycles per sample
-constexpr double KaiserBeta = 8.6;
-
-double BesselI0(double x) {
-    double sum = 1, term = 1;
-    for (int k = 1; k < 40; ++k) {
-        term *= (x / (2 * k)) * (x / (2 * k));
-        sum += term;
-        if (term < 1e-17 * sum) break;
-    }
-    return sum;
-}
-
-double Kernel(double x) {
-    if (std::abs(x) >= Reach) return 0;
-    static const double windowScale = BesselI0(KaiserBeta);
-    const double r = x / Reach;
-    const double window = BesselI0(KaiserBeta * std::sqrt(1 - r * r)) / windowScale;
-    const double arg = 2 * Cutoff * x;
-    const double sinc = arg == 0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
-    return 2 * Cutoff * sinc * window;
-}
-
-// residue[q][m]: the band-limited step minus the ideal one, at the sample m
-// places after the first one the step touches, for an edge q / Phases of a
-// sample after a whole sample.
-struct ResidueTable {
-    std::vector<std::array<float, Width>> rows;
-
-    ResidueTable() : rows(Phases + 1) {
-        // The step, integrated finely from its start.
-        constexpr int Fine = Phases * 8;
-        const int points = Width * Fine + 1;
-        std::vector<double> step(static_cast<std::size_t>(points));
-        double sum = 0, previous = Kernel(-Reach);
-        step[0] = 0;
-        for (int i = 1; i < points; ++i) {
-            const double value = Kernel(-Reach + static_cast<double>(i) / Fine);
-            sum += (previous + value) / (2.0 * Fine);
-            previous = value;
-            step[static_cast<std::size_t>(i)] = sum;
-        }
-        const double total = sum;
-        auto stepAt = [&](double x) {  // x in [-Reach, Reach], on the fine grid
-            const long i = std::lround((x + Reach) * Fine);
-            return step[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(points - 1)))] / total;
-        };
-        for (int q = 0; q <= Phases; ++q) {
-            for (int m = 0; m < Width; ++m) {
-                const double x = -Reach + 1 - static_cast<double>(q) / Phases + m;
-                // An edge counts in the ideal wave from the first whole sample
-                // after it: the columns from Reach on, in every row alike, so
-                // the rows run on without a jump for interpolating between them.
-                const double ideal = m >= Reach ? 1.0 : 0.0;
-                rows[static_cast<std::size_t>(q)][static_cast<std::size_t>(m)] =
-                    static_cast<float>(x <= -Reach || x >= Reach ? 0.0 : stepAt(x) - ideal);
-            }
-        }
-    }
-};
-
-// Built on first use; a thread that needs it while another builds it waits.
-const ResidueTable& Residues() {
-    static const ResidueTable table;
-    return table;
-}
-
-// The build started ahead, off the caller's thread; its end is awaited at exit.
-std::future<void>& AheadOfUse() {
-    static std::future<void> building;
-    return building;
-}
 
 constexpr double HighPassHertz = 120.0;
 constexpr double LowPassHertz = 4800.0;
@@ -115,11 +37,6 @@ SpeakerSynth::SpeakerSynth(int sampleRate, bool speakerFilter)
     };
     biquad(HighPassHertz, 1.0, true);
     biquad(LowPassHertz, std::numbers::sqrt2 / 2, false);
-}
-
-void SpeakerSynth::PrepareTables() {
-    std::future<void>& building = AheadOfUse();
-    if (!building.valid()) building = std::async(std::launch::async, [] { Residues(); });
 }
 
 std::int64_t SpeakerSynth::QueueEnd() const {
@@ -151,14 +68,12 @@ void SpeakerSynth::Edge(double time, double height) {
     const double position = (time - whole) * Phases;
     const int q = std::min(static_cast<int>(position), Phases - 1);
     const auto weight = static_cast<float>(position - q);
-    const auto& rows = Residues().rows;
-    const auto& r0 = rows[static_cast<std::size_t>(q)];
-    const auto& r1 = rows[static_cast<std::size_t>(q) + 1];
+    const float* r0 = speaker_steps::Residues[q];
+    const float* r1 = speaker_steps::Residues[q + 1];
     const std::int64_t first = static_cast<std::int64_t>(whole) - Reach + 1;
     const auto h = static_cast<float>(height);
     for (int m = 0; m < Width; ++m) {
-        const float residue = r0[static_cast<std::size_t>(m)] +
-                              weight * (r1[static_cast<std::size_t>(m)] - r0[static_cast<std::size_t>(m)]);
+        const float residue = r0[m] + weight * (r1[m] - r0[m]);
         ring_[static_cast<std::size_t>((first + m) & RingMask)] += h * residue;
     }
     lastStep_ = first + Width - 1;

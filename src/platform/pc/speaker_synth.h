@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "platform/pc/speaker.h"
+#include "platform/pc/speaker_steps.h"
 
 class SpeakerSynth {
 public:
     // Samples on either side of an edge that its band-limited step reaches:
     // a command can start no sooner than this many samples after the output.
-    static constexpr int StepReach = 32;
+    static constexpr int StepReach = speaker_steps::Reach;
 
     SpeakerSynth(int sampleRate, bool speakerFilter);
-
-    // The band-limited steps' table is built at the first edge (some
-    // milliseconds); this builds it ahead on a thread of its own.
-    static void PrepareTables();
 
     // Appends a command where the last queued one ends. When the output has
     // already gone past that point it starts as soon as it can; the return

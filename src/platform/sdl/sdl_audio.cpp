@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "platform/pc/devices.h"
-#include "platform/pc/speaker_synth.h"
 
 namespace {
 
@@ -60,8 +59,6 @@ double SdlAudio::Seconds() const {
 }
 
 void SdlAudio::Open(const Options& options) {
-    // While the device opens, and off the game's thread.
-    SpeakerSynth::PrepareTables();
     amplitude_ = std::clamp(options.volume, 0, 100) * AmplitudePerVolumeStep;
     counterStart_ = SDL_GetPerformanceCounter();
     counterRate_ = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -139,16 +139,6 @@ void PrintRows(const char* name, const SpeakerStream::Figures& f, int rate) {
 
 bool RunSpeakerBench() {
     const int rate = 44100;
-    {
-        // The band-limited steps' table, built at the first edge of the run
-        // (the window builds it on a thread of its own while the device opens).
-        const double start = ThreadSeconds();
-        SpeakerSynth synth(rate, true);
-        synth.Queue(ToneCommand{SpeakerDivisor(1000), 256});
-        std::vector<std::int16_t> block(256);
-        synth.Render(block.data(), 256, 4800);
-        std::printf("speaker_table_build_ms %.1f\n", (ThreadSeconds() - start) * 1000);
-    }
     std::printf("speaker_render_percent_fanfare %.3f\n", RenderPercent(FanfareCommands(rate), rate, true));
     std::printf("speaker_render_percent_fanfare_unfiltered %.3f\n", RenderPercent(FanfareCommands(rate), rate, false));
     std::printf("speaker_render_percent_game_over %.3f\n", RenderPercent(GameOverCommands(rate), rate, true));

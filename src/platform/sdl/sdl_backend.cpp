@@ -25,6 +25,7 @@
 #include "platform/pc/screen_revisions.h"
 #include "platform/pc/screenshot_folder.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_event_wait.h"
 #include "platform/sdl/sdl_host_mouse.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_presenter.h"
@@ -102,15 +103,17 @@ public:
         readSinceLook_ |= device;
         changed |= ScreenMovedOn();
         UpdateTitle();
-        presenter_.PresentIfDue(Now());
+        PresentIfDue();
         // Sleep only on the second quiet poll in a row: a loop that is busy
         // (the computer's turn reads the keyboard and the mouse between its
         // shots) keeps its pace, a loop that only waits for input sleeps.
         if (!changed && previousPollQuiet_) {
-            SleepUntilSomethingIsDue();
-            PumpEvents();
+            // What the wake-up took in counts as a change: the next read
+            // must not sleep again before the game has seen it.
+            changed = SleepUntilSomethingIsDue();
+            changed |= PumpEvents();
             readSinceLook_ = device;
-            presenter_.PresentIfDue(Now());
+            PresentIfDue();
         }
         previousPollQuiet_ = !changed;
         audio_.PauseWhenQuiet();
@@ -127,7 +130,7 @@ public:
         for (double now = Now(); now < t; now = Now()) {
             PumpEvents();
             UpdateTitle();
-            presenter_.PresentIfDue(now);
+            PresentIfDue();
             const double remaining = t - Now();
             SleepFor(std::min(remaining, presenter_.SecondsUntilDue(Now())));
         }
@@ -241,6 +244,7 @@ private:
         if (says == TitleSays::Released) title += " - click to capture the mouse";
         if (!notice_.empty()) title += " - " + notice_;
         presenter_.SetTitle(title);
+        connectionQuiet_ = false;
     }
 
     void ReadStartMoment() {
@@ -249,21 +253,35 @@ private:
         startDate_ = start.date;
     }
 
-    // Handles every waiting event; returns whether there were any.
+    // Handles every waiting event; returns whether there were any. One read
+    // of the host's queue, then what it holds: each SDL_PollEvent would
+    // read the window system's connection again.
     bool PumpEvents() {
+        SDL_PumpEvents();
         bool any = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (event.type == SDL_POLLSENTINEL) continue;  // left by a wait through SDL's queue
             any = true;
             Handle(event);
         }
+        // What the handlers did may have been sent, and a send reads the
+        // connection too.
+        connectionQuiet_ = !any;
         return any;
+    }
+
+    void PresentIfDue() {
+        if (presenter_.PresentIfDue(Now())) connectionQuiet_ = false;
     }
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT: Exit(0); break;
-            case SDL_WINDOWEVENT: HandleWindow(event.window); break;
+            case SDL_WINDOWEVENT:
+                wait_.Attach(SDL_GetWindowFromID(event.window.windowID));
+                HandleWindow(event.window);
+                break;
             case SDL_KEYDOWN: HandleKey(event.key.keysym); break;
             case SDL_TEXTINPUT: PushTypedText(event.text.text); break;
             case SDL_MOUSEMOTION:
@@ -347,7 +365,8 @@ private:
 
     // Nothing happened: sleep until an event, the next clock tick the game
     // may be waiting for, or the moment a pending frame may be shown.
-    void SleepUntilSomethingIsDue() {
+    // Returns whether it took in host events itself.
+    bool SleepUntilSomethingIsDue() {
         const double now = Now();
         const double nextTick = NextClockTick(startSeconds_, now);
         // Only a loop that looks at the clock (it did so lately: a pass may
@@ -358,19 +377,25 @@ private:
         const bool timed = now - lastClockRead_ < ClockReadLately || scripted;
         double until = timed ? std::min(nextTick - now, LongestSleep) : LongestInputSleep;
         if (now < savedUntil_) until = std::min(until, savedUntil_ - now);  // the title's message runs out
-        SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
+        return SleepFor(std::min(until, presenter_.SecondsUntilDue(now)));
     }
 
-    // Sleeps, waking early for a host event. Whole milliseconds wait on the
-    // event queue; the rest is a short plain sleep so short tones keep time.
-    void SleepFor(double seconds) {
-        if (seconds <= 0) return;
+    // Sleeps, waking early for a host event. Whole milliseconds wait for the
+    // host; the rest is a short plain sleep, so short tones keep time and a
+    // frame or tick is not looked for just before it is due. Returns whether
+    // it took in events itself: it looks first when something sent to the
+    // window system since the last look may have read some.
+    bool SleepFor(double seconds) {
+        if (seconds <= 0) return false;
+        const double until = Now() + seconds;
         const int milliseconds = static_cast<int>(seconds * 1000);
         if (milliseconds >= 1 && open_) {
-            SDL_WaitEventTimeout(nullptr, milliseconds);
-            return;
+            if (wait_.Attached() && !connectionQuiet_ && PumpEvents()) return true;
+            if (wait_.Wait(milliseconds)) return false;  // the caller looks at what came
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double rest = until - Now();
+        if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        return false;
     }
 
     Options options_;
@@ -382,6 +407,10 @@ private:
     SdlPresenter presenter_;
     SdlAudio audio_;
     HostMouse mouse_;
+    HostEventWait wait_;
+    // The last look at the host's events found none, and nothing was sent to
+    // the window system since: a wait on its connection needs no look first.
+    bool connectionQuiet_ = false;
     bool releasedByUser_ = false;
     bool previousPollQuiet_ = false;
     unsigned readSinceLook_ = 0;  // the devices read since the host's events were last taken in

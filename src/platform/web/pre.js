@@ -79,6 +79,7 @@
     } else if (display.width !== 1) {
       display.width = display.height = steps.width = steps.height = 1;  // their memory back
     }
+    pictureChanged();  // the size, or the canvas shown
     placePointer();
     placeText();
   }
@@ -99,6 +100,45 @@
   function drawResized(x, y, w, h) {
     drawSteps(x, y, w, h);
     drawDisplay();
+  }
+
+  // A picture that stays while the pointer moves is shown as a bitmap
+  // (`still`) instead: a 2D canvas on the page is copied again into every
+  // frame the compositor makes, and each move of the pointer makes one; a
+  // bitmap is handed over once. Any change shows the canvas again.
+  var still = document.getElementById('still');
+  var stillRenderer = typeof createImageBitmap === 'function' ? still.getContext('bitmaprenderer') : null;
+  var StillAfterMs = 250;  // without a change, so that a moving picture never flips to and fro
+  var pictureChanges = 0, lastChange = 0, stillShown = false, stillTaking = false;
+  function pictureChanged() {
+    ++pictureChanges;
+    lastChange = performance.now();
+    if (stillShown) {
+      frame.classList.remove('still');
+      stillShown = false;
+    }
+  }
+  function keepStill() {
+    if (!stillRenderer || stillShown || stillTaking || performance.now() - lastChange < StillAfterMs) return;
+    var changes = pictureChanges;
+    stillTaking = true;
+    createImageBitmap(resized.on ? display : screen).then(function (bitmap) {
+      stillTaking = false;
+      if (changes !== pictureChanges) {
+        bitmap.close();
+        return;
+      }
+      if (still.width !== bitmap.width || still.height !== bitmap.height) {
+        still.width = bitmap.width;
+        still.height = bitmap.height;
+      }
+      stillRenderer.transferFromImageBitmap(bitmap);
+      frame.classList.add('still');
+      stillShown = true;
+    }, function () {
+      stillTaking = false;
+      stillRenderer = null;  // the canvas, always
+    });
   }
 
   var pointerAt = { left: 0, top: 0, visible: false }, pointerInverts = false;
@@ -220,6 +260,7 @@
       }
       if (flipped && invertedWhole) invertedContext.putImageData(flipped, 0, 0);
       if (resized.on && count > 0) drawDisplay();
+      if (count > 0) pictureChanged();
       if (!drmvl.timings.firstFrame) drmvl.timings.firstFrame = performance.now();
     },
     // The pointer's own pixels, and the outline of those it inverts (a
@@ -244,6 +285,7 @@
     pointer: function (left, top, visible) {
       pointerAt = { left: left, top: top, visible: !!visible };
       placePointer();
+      keepStill();
     },
     scale: function () { return scale; },
     toggleFullscreen: function () {
@@ -550,7 +592,10 @@
   }
   document.addEventListener('visibilitychange', function () { if (!document.hidden && game.playing) keepAwake(); });
   // Draws the resized picture again whole (what the changes drawn into it must add up to).
-  drmvl.redrawPicture = function () { if (resized.on) drawResized(0, 0, screen.width, screen.height); };
+  drmvl.redrawPicture = function () {
+    if (resized.on) drawResized(0, 0, screen.width, screen.height);
+    pictureChanged();
+  };
   drmvl.wakeLocked = function () { return !!wakeLock && wakeLock !== 'asking' && !wakeLock.released; };
 
   layout();

@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The game as a static web page: WebAssembly through emcmake, with the page,
 # its glue and the data files beside it. The build tools (the font converter,
-# the art compiler) run natively, so their outputs come from a host build.
+# the art compiler, the speaker's step table) run natively, so their outputs
+# come from a host build.
 #   emcmake cmake -S . -B build-web -DDRMVL_HOST_BUILD=<native build dir>
 
-set(DRMVL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build holding generated/rom_fonts.cpp and data/")
+set(DRMVL_HOST_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "Native build holding generated/ (the fonts, the step table) and data/")
 set(HOST_ROM_FONTS ${DRMVL_HOST_BUILD}/generated/rom_fonts.cpp)
+set(HOST_SPEAKER_STEPS ${DRMVL_HOST_BUILD}/generated/speaker_steps.cpp)
 set(HOST_DATA ${DRMVL_HOST_BUILD}/data)
-foreach(needed ${HOST_ROM_FONTS} ${HOST_DATA}/DRMVL.IMG)
+foreach(needed ${HOST_ROM_FONTS} ${HOST_SPEAKER_STEPS} ${HOST_DATA}/DRMVL.IMG)
   if(NOT EXISTS ${needed})
     message(FATAL_ERROR "${needed} is missing: build the native configuration first (make build)")
   endif()
@@ -30,7 +32,8 @@ foreach(room ${DRMVL_ROOMS})
   list(APPEND WEB_GAME_SOURCES ${DRMVL_${room}_SOURCES})
 endforeach()
 
-add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS})
+add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS}
+  ${HOST_SPEAKER_STEPS})
 target_include_directories(drmvl_web PRIVATE src)
 set_target_properties(drmvl_web PROPERTIES OUTPUT_NAME drmvl SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_compile_options(drmvl_web PRIVATE -Oz)
@@ -60,7 +63,7 @@ set_property(TARGET drmvl_web APPEND PROPERTY LINK_DEPENDS
 # The speaker's synthesis for the audio worklet: a module of its own, with
 # no JavaScript around it, that the worklet instantiates on the audio thread.
 add_executable(drmvl_speaker ${WEB_DIR}/worklet/speaker_module.cpp src/platform/pc/speaker_synth.cpp
-  src/platform/pc/speaker.cpp)
+  src/platform/pc/speaker.cpp ${HOST_SPEAKER_STEPS})
 target_include_directories(drmvl_speaker PRIVATE src)
 set_target_properties(drmvl_speaker PROPERTIES OUTPUT_NAME speaker SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_compile_options(drmvl_speaker PRIVATE -O2)
