@@ -156,9 +156,12 @@ TEST_F(ComposerTest, NothingChangedMarksNothing) {
     EXPECT_TRUE(Look().empty());
 }
 
-TEST_F(ComposerTest, APaletteChangeMarksEveryPixelAndTheBorderOnlyTheSurround) {
+TEST_F(ComposerTest, APaletteChangeMarksTheRowsOfItsColourAndTheBorderOnlyTheSurround) {
+    FillBox(0, 0, 639, 239, 5);
+    FillBox(0, 240, 639, 479, 2);
+    Look();
     SetPaletteEntry(5, PackColour(63, 0, 0));
-    EXPECT_EQ(Look(), (std::vector<PixelRect>{WholeScreen}));
+    EXPECT_EQ(Look(), (std::vector<PixelRect>{{0, 0, 640, 240}}));
     EXPECT_FALSE(surround);  // the border is entry 0, which kept its colour
     EXPECT_EQ(composer.Colours()[5], 0xFF0000u);
 
@@ -168,7 +171,7 @@ TEST_F(ComposerTest, APaletteChangeMarksEveryPixelAndTheBorderOnlyTheSurround) {
     EXPECT_EQ(composer.BorderColour(), composer.Colours()[2]);
     // A new colour for the border's entry shows in the picture and around it.
     SetPaletteEntry(2, PackColour(0, 0, 63));
-    EXPECT_EQ(Look(), (std::vector<PixelRect>{WholeScreen}));
+    EXPECT_EQ(Look(), (std::vector<PixelRect>{{0, 240, 640, 240}}));
     EXPECT_TRUE(surround);
 }
 

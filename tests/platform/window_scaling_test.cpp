@@ -13,6 +13,8 @@
 
 #include "platform/machine.h"
 #include "platform/pc/devices.h"
+#include "platform/pc/palette.h"
+#include "platform/pc/text_screen.h"
 #include "platform/sdl/screen_composer.h"
 #include "platform/sdl/window_layout.h"
 #include "support/machine_fixture.h"
@@ -222,5 +224,134 @@ TEST_F(FitPointerTest, APointerMoveConvertsOnlyItsOwnRectanglesAtAFractionalScal
     EXPECT_TRUE(window == whole);
     EXPECT_LE(reached.Area(), 40LL * 40);
 }
+
+// A new colour repaints the rows holding its entry, and the window then
+// shows exactly what converting the whole picture with the new palette would.
+class RecolourTest : public MachineTest {
+protected:
+    // Converts what the composer marked into the window, as the presenter does;
+    // returns the marked rectangles in order.
+    std::vector<PixelRect> Present() {
+        composer.Collect(MachineScreen());
+        std::vector<PixelRect> marked(composer.Damage().begin(), composer.Damage().end());
+        std::sort(marked.begin(), marked.end(),
+                  [](const PixelRect& a, const PixelRect& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+        surround = composer.SurroundDamaged();
+        for (const PixelRect& rect : marked)
+            scaler.Convert(composer.Picture(), rect, composer.Colours(), window.data(), layout.windowWidth);
+        composer.Clear();
+        return marked;
+    }
+    // A window showing the picture as it is now.
+    void Open(int width, int height) {
+        composer.Collect(MachineScreen());
+        composer.Clear();
+        layout = LayOut(width, height, composer.Width(), composer.Height(), Scaling::Fit);
+        scaler.SetLayout(layout);
+        window.assign(static_cast<std::size_t>(width * height), 0);
+        scaler.Convert(composer.Picture(), PixelRect{0, 0, composer.Width(), composer.Height()}, composer.Colours(),
+                       window.data(), width);
+    }
+    bool WindowIsWholeConversion() {
+        std::vector<std::uint32_t> whole(window.size(), 0);
+        PictureScaler fresh;
+        fresh.SetLayout(layout);
+        fresh.Convert(composer.Picture(), PixelRect{0, 0, composer.Width(), composer.Height()}, composer.Colours(),
+                      whole.data(), layout.windowWidth);
+        return whole == window;
+    }
+    // A colour no entry has had yet.
+    std::int32_t NewColour() {
+        ++made;
+        return PackColour(made, made * 3 % 64, made * 5 % 64);
+    }
+
+    ScreenComposer composer;
+    WindowLayout layout;
+    PictureScaler scaler;
+    std::vector<std::uint32_t> window;
+    bool surround = false;
+    int made = 0;
+};
+
+std::string Describe(const std::vector<PixelRect>& rects) {
+    std::string text;
+    for (const PixelRect& r : rects) text += Describe(r) + " ";
+    return text;
+}
+
+TEST_F(RecolourTest, APaletteChangeRepaintsTheRowsHoldingTheChangedEntries) {
+    struct Case {
+        const char* name;
+        std::vector<int> entries;
+        std::vector<PixelRect> marked;
+        bool surround;
+    };
+    const std::vector<Case> cases = {
+        {"a colour in no row", {7}, {}, false},
+        {"a colour in one row", {3}, {{0, 200, 640, 1}}, false},
+        {"a colour in scattered rows", {4}, {{0, 10, 640, 3}, {0, 100, 640, 1}, {0, 479, 640, 1}}, false},
+        {"a colour in every row", {1}, {{0, 0, 640, 480}}, false},
+        {"the border's colour", {6}, {{0, 300, 640, 2}}, true},
+        {"two entries at once", {3, 4}, {{0, 10, 640, 3}, {0, 100, 640, 1}, {0, 200, 640, 1}, {0, 479, 640, 1}},
+         false},
+    };
+    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 960}, {1001, 613}}) {
+        SetGraphicsMode();
+        FillBox(0, 0, 639, 479, 1);
+        FillBox(300, 200, 309, 200, 3);
+        FillBox(0, 10, 0, 12, 4);
+        FillBox(320, 100, 320, 100, 4);
+        FillBox(639, 479, 639, 479, 4);
+        FillBox(50, 300, 59, 301, 6);
+        SetBorderColour(6);
+        Open(size.first, size.second);
+        const std::string at = " at " + std::to_string(size.first) + "x" + std::to_string(size.second);
+        for (const Case& c : cases) {
+            for (int entry : c.entries) SetPaletteEntry(entry, NewColour());
+            const std::vector<PixelRect> marked = Present();
+            EXPECT_EQ(marked, c.marked) << c.name << at << ": " << Describe(marked);
+            EXPECT_EQ(surround, c.surround) << c.name << at;
+            EXPECT_TRUE(WindowIsWholeConversion()) << c.name << at;
+        }
+        // A colour drawn in the same look as it changes: the drawing alone.
+        FillBox(20, 50, 29, 50, 7);
+        SetPaletteEntry(7, NewColour());
+        EXPECT_EQ(Present(), (std::vector<PixelRect>{{20, 50, 10, 1}})) << at;
+        EXPECT_TRUE(WindowIsWholeConversion()) << "drawn as it changes" << at;
+        // A colour drawn over everywhere it was is no longer in those rows.
+        FillBox(300, 200, 309, 200, 1);
+        Present();
+        SetPaletteEntry(3, NewColour());
+        EXPECT_TRUE(Present().empty()) << at;
+        // The pointer's pixels are the picture's too.
+        TheMouse().Show();
+        TheMouse().SetPosition(400, 400);
+        Present();
+        SetPaletteEntry(15, NewColour());
+        const std::vector<PixelRect> marked = Present();
+        ASSERT_EQ(marked.size(), 1u) << Describe(marked) << at;
+        EXPECT_TRUE((PixelRect{0, 400, 640, 16}.Contains(marked[0]))) << Describe(marked) << at;
+        EXPECT_TRUE(WindowIsWholeConversion()) << "the pointer's colour" << at;
+        TheMouse().Hide();
+    }
+}
+
+TEST_F(RecolourTest, TheTextScreenRepaintsTheRowsHoldingTheChangedEntries) {
+    SetTextMode();
+    TextScreen::SetCursor(3, 1);
+    TextScreen::SetColours(15, 2);
+    TextScreen::Print("  ");
+    Open(1280, 720);
+    ASSERT_EQ(composer.Height(), TextScreen::PixelHeight);
+    SetPaletteEntry(2, NewColour());
+    EXPECT_EQ(Present(), (std::vector<PixelRect>{{0, 32, 640, 16}}));
+    EXPECT_TRUE(WindowIsWholeConversion());
+    SetPaletteEntry(0, NewColour());
+    const std::vector<PixelRect> marked = Present();
+    EXPECT_EQ(marked, (std::vector<PixelRect>{{0, 0, 640, 400}})) << Describe(marked);
+    EXPECT_TRUE(WindowIsWholeConversion());
+}
+
 
 }  // namespace

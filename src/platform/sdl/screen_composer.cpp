@@ -30,7 +30,10 @@ ScreenSources MachineScreen() {
 }
 
 ScreenComposer::ScreenComposer()
-    : picture_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight), damage_(ScreenWidth, ScreenHeight) {}
+    : picture_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight),
+      rowEntries_(static_cast<std::size_t>(ScreenHeight)),
+      rowStale_(static_cast<std::size_t>(ScreenHeight), 1),
+      damage_(ScreenWidth, ScreenHeight) {}
 
 int ScreenComposer::Width() const { return ScreenWidth; }
 int ScreenComposer::Height() const { return textMode_ ? TextScreen::PixelHeight : ScreenHeight; }
@@ -51,6 +54,39 @@ void ScreenComposer::Recompose(const ScreenSources& sources, const PixelRect& re
         std::copy_n(sources.frame + at, rect.w, picture_.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (pointer_.visible) DrawPointer(pointer_.shape, pointer_.x, pointer_.y, picture_.data(), rect);
+    std::fill_n(rowStale_.begin() + rect.y, rect.h, std::uint8_t{1});
+}
+
+void ScreenComposer::ScanRow(int y) {
+    // A table rather than a shift: the shift by a variable is the slower step.
+    static constexpr std::array<std::uint16_t, 16> Bit = [] {
+        std::array<std::uint16_t, 16> bits{};
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<std::uint16_t>(1u << i);
+        return bits;
+    }();
+    const std::uint8_t* row = picture_.data() + static_cast<std::size_t>(y) * ScreenWidth;
+    // Four sets in turn, so that no step waits on the one before.
+    std::array<unsigned, 4> held{};
+    for (int x = 0; x < ScreenWidth; x += 4)
+        for (int i = 0; i < 4; ++i) held[static_cast<std::size_t>(i)] |= Bit[static_cast<std::size_t>(row[x + i] & 15)];
+    rowEntries_[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(held[0] | held[1] | held[2] | held[3]);
+    rowStale_[static_cast<std::size_t>(y)] = 0;
+}
+
+void ScreenComposer::AddRowsHolding(unsigned entries) {
+    // Each run of neighbouring rows that hold one becomes one rectangle.
+    const int height = Height();
+    for (int y = 0; y < height; ++y)
+        if (rowStale_[static_cast<std::size_t>(y)] != 0) ScanRow(y);
+    for (int y = 0; y < height;) {
+        if ((rowEntries_[static_cast<std::size_t>(y)] & entries) == 0) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < height && (rowEntries_[static_cast<std::size_t>(y)] & entries) != 0) ++y;
+        damage_.Add(PixelRect{0, top, ScreenWidth, y - top});
+    }
 }
 
 void ScreenComposer::Collect(const ScreenSources& sources) {
@@ -62,12 +98,18 @@ void ScreenComposer::Collect(const ScreenSources& sources) {
     }
     const bool modeChanged = first_ || sources.textMode != textMode_;
     const std::uint32_t borderBefore = BorderColour();
-    // A new colour shows in every pixel that holds its index.
-    const bool recoloured = colours != colours_;
+    unsigned recoloured = 0;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        if (colours[i] != colours_[i]) recoloured |= 1u << i;
     colours_ = colours;
     border_ = sources.border & 15;
     if (modeChanged || BorderColour() != borderBefore) surroundDamaged_ = true;
-    if (modeChanged || recoloured) damage_.AddAll();
+    // A new colour shows in the pixels that hold its entry, as they are
+    // before this look's drawing: what the drawing changes is marked below.
+    if (modeChanged)
+        damage_.AddAll();
+    else if (recoloured != 0)
+        AddRowsHolding(recoloured);
     textMode_ = sources.textMode;
     first_ = false;
 
@@ -77,6 +119,7 @@ void ScreenComposer::Collect(const ScreenSources& sources) {
         if (modeChanged || sources.textRevision != textRevision_) {
             const std::vector<std::uint8_t> text = TextScreen::Render();
             std::copy(text.begin(), text.end(), picture_.begin());
+            std::fill_n(rowStale_.begin(), TextScreen::PixelHeight, std::uint8_t{1});
             textRevision_ = sources.textRevision;
             damage_.Add(PixelRect{0, 0, TextScreen::PixelWidth, TextScreen::PixelHeight});
         }

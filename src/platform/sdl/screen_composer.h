@@ -2,8 +2,8 @@
 // What the window shows, kept as one indexed picture (the frame with the
 // pointer over it, or the text screen), and what changed in it since the
 // last present: the rectangles the drawing touched, where the pointer was
-// and is, every pixel when a colour changed, the surround when the border
-// colour did. No SDL here.
+// and is, the rows holding a colour that changed, the surround when the
+// border colour did. No SDL here.
 #pragma once
 
 #include <array>
@@ -61,8 +61,17 @@ public:
 
 private:
     void Recompose(const ScreenSources& sources, const PixelRect& rect);
+    // Which palette entries row `y` holds now.
+    void ScanRow(int y);
+    // Marks the rows holding any entry of `entries` (one bit an entry).
+    void AddRowsHolding(unsigned entries);
 
     std::vector<std::uint8_t> picture_;
+    // One bit a palette entry for each row of the picture: a new colour
+    // shows only in the rows holding its entry. A row drawn into is scanned
+    // again only when a colour changes, so drawing costs no scan.
+    std::vector<std::uint16_t> rowEntries_;
+    std::vector<std::uint8_t> rowStale_;
     DamageRegion damage_;
     bool surroundDamaged_ = true;
     bool first_ = true;
