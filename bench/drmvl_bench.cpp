@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("present_recolour%s_us %.1f\n", w.name, costs.recolourMicroseconds);
+        std::printf("present_recolour_one_entry%s_us %.1f\n", w.name, costs.oneEntryMicroseconds);
         std::printf("present_pointer_move%s_us %.1f\n", w.name, costs.pointerMicroseconds);
     }
     return 0;

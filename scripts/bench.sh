@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the benchmark program and the game and prints the platform figures:
-#   present_recolour_us, present_pointer_move_us
-#                      presenting a palette change (every pixel) and a pointer
-#                      move (two small rectangles) at scale 2, SDL's dummy video
+#   present_recolour_us, present_recolour_one_entry_us, present_pointer_move_us
+#                      presenting a change of the entry every row holds, of one
+#                      that one row in sixteen holds, and a pointer move
+#                      (two small rectangles) at scale 2, SDL's dummy video
 #                      (_4k, _4k_integer: a 3840 x 2160 window)
 #   headless_start_ms  headless start-up to the drawn boards (mean of several runs)
 # and, from one run of the window build under a virtual X server with Mesa's

@@ -127,6 +127,7 @@ protected:
         composer.Collect(MachineScreen());
         std::vector<PixelRect> marked = Sorted(composer.Damage());
         surround = composer.SurroundDamaged();
+        black = composer.BlackDamaged();
         composer.Clear();
         return marked;
     }
@@ -134,6 +135,7 @@ protected:
 
     ScreenComposer composer;
     bool surround = false;
+    bool black = false;  // the black beyond the border too
 };
 
 TEST_F(ComposerTest, TheFirstLookAndAModeChangeTakeEverything) {
@@ -141,9 +143,11 @@ TEST_F(ComposerTest, TheFirstLookAndAModeChangeTakeEverything) {
     fresh.Collect(MachineScreen());
     EXPECT_EQ(Sorted(fresh.Damage()), (std::vector<PixelRect>{WholeScreen}));
     EXPECT_TRUE(fresh.SurroundDamaged());
+    EXPECT_TRUE(fresh.BlackDamaged());
     SetTextMode();
     EXPECT_EQ(Look(), (std::vector<PixelRect>{WholeScreen}));
     EXPECT_TRUE(surround);
+    EXPECT_TRUE(black);
     EXPECT_EQ(composer.Height(), 400);
 }
 
@@ -168,6 +172,7 @@ TEST_F(ComposerTest, APaletteChangeMarksTheRowsOfItsColourAndTheBorderOnlyTheSur
     SetBorderColour(2);
     EXPECT_TRUE(Look().empty());
     EXPECT_TRUE(surround);
+    EXPECT_FALSE(black);  // the black beyond the border keeps its colour
     EXPECT_EQ(composer.BorderColour(), composer.Colours()[2]);
     // A new colour for the border's entry shows in the picture and around it.
     SetPaletteEntry(2, PackColour(0, 0, 63));

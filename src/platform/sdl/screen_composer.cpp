@@ -46,6 +46,7 @@ void ScreenComposer::MarkAll() {
 void ScreenComposer::Clear() {
     damage_.Clear();
     surroundDamaged_ = false;
+    borderDamaged_ = false;
 }
 
 void ScreenComposer::Recompose(const ScreenSources& sources, const PixelRect& rect) {
@@ -103,7 +104,8 @@ void ScreenComposer::Collect(const ScreenSources& sources) {
         if (colours[i] != colours_[i]) recoloured |= 1u << i;
     colours_ = colours;
     border_ = sources.border & 15;
-    if (modeChanged || BorderColour() != borderBefore) surroundDamaged_ = true;
+    if (modeChanged) surroundDamaged_ = true;
+    if (BorderColour() != borderBefore) borderDamaged_ = true;
     // A new colour shows in the pixels that hold its entry, as they are
     // before this look's drawing: what the drawing changes is marked below.
     if (modeChanged)

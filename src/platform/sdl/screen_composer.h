@@ -47,7 +47,10 @@ public:
     // The rectangles of the picture to convert and push, and whether the
     // surround must be painted again; Clear after presenting them.
     const DamageRegion& Damage() const { return damage_; }
-    bool SurroundDamaged() const { return surroundDamaged_; }
+    bool SurroundDamaged() const { return surroundDamaged_ || borderDamaged_; }
+    // Whether the black beyond the border must be painted too: a new border
+    // colour leaves it as it is.
+    bool BlackDamaged() const { return surroundDamaged_; }
     void Clear();
 
     bool TextMode() const { return textMode_; }
@@ -73,7 +76,8 @@ private:
     std::vector<std::uint16_t> rowEntries_;
     std::vector<std::uint8_t> rowStale_;
     DamageRegion damage_;
-    bool surroundDamaged_ = true;
+    bool surroundDamaged_ = true;  // the whole surround
+    bool borderDamaged_ = false;   // the border's colour alone
     bool first_ = true;
     bool textMode_ = false;
     std::uint64_t textRevision_ = 0;

@@ -38,11 +38,19 @@ PresentCosts MeasurePresentCosts(int frames, int width, int height, Scaling scal
         SdlPresenter presenter;
         if (presenter.Open(2, false, width, height, scaling)) {
             SetGraphicsMode();
+            // Stripes of the sixteen entries, eight rows each, and entry 0 down
+            // the left edge, so that it alone is in every row.
             for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
+            FillBox(0, 0, 0, ScreenHeight - 1, 0);
             TheMouse().Show();
             presenter.Present();
+            // Entry 0 repaints every row (as the colour editor's background
+            // does); each other entry the rows of its stripes.
             costs.recolourMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
-                SetPaletteEntry(i % 16, (i * 4097) & 0x3F3F3F);
+                SetPaletteEntry(0, (i * 4097) & 0x3F3F3F);
+            });
+            costs.oneEntryMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
+                SetPaletteEntry(1 + i % 15, (i * 4097) & 0x3F3F3F);
             });
             costs.pointerMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
                 TheMouse().SetPosition(100 + i % 400, 100 + (i * 7) % 300);

@@ -6,7 +6,8 @@
 #include "platform/sdl/window_layout.h"
 
 struct PresentCosts {
-    double recolourMicroseconds = -1;  // a palette change: every pixel converted
+    double recolourMicroseconds = -1;       // the entry in every row: every row converted
+    double oneEntryMicroseconds = -1;       // an entry of one row in sixteen: those rows
     double pointerMicroseconds = -1;   // a pointer move: two small rectangles
 };
 

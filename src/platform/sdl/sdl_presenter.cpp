@@ -135,6 +135,7 @@ void SdlPresenter::Present() {
     }
     if (composer_.SurroundDamaged()) {
         for (const SurroundPart& part : Surround(layout_)) {
+            if (!part.overscan && !composer_.BlackDamaged()) continue;
             FillWindow(part.rect, part.overscan ? border : black, pixels, pitch);
             pushed_.push_back(ToSdl(part.rect));
         }
