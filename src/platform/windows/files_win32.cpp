@@ -239,23 +239,6 @@ LoadResult LoadBinary(const std::string& name, std::span<std::uint8_t> destinati
 
 // ---- Record files (current directory) ------------------------------------------
 
-RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
-
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        path_ = std::move(other.path_);
-        error_ = std::move(other.error_);
-        recordLength_ = other.recordLength_;
-        fd_ = other.fd_;
-        writable_ = other.writable_;
-        other.fd_ = -1;
-        other.recordLength_ = 0;
-        other.writable_ = false;
-    }
-    return *this;
-}
-
 bool RecordFile::Open(const std::string& name, int recordLength) {
     Close();
     error_.clear();
@@ -337,8 +320,6 @@ void RecordFile::Close() {
     recordLength_ = 0;
     writable_ = false;
 }
-
-RecordFile::~RecordFile() { Close(); }
 
 namespace {
 
