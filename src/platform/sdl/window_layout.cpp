@@ -75,12 +75,34 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
         const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
         return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
     };
-    for (; x < lines; x += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+    const auto blend = [&](__m128i a, __m128i b) {
         const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
         const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        return _mm_packus_epi16(low, high);
+    };
+    // Two neighbouring rows mostly differ in a few places: a line of pixels
+    // the same in both is copied (a pixel blended with itself is that pixel).
+    for (; x < lines; x += LinePixels) {
+        const auto* u = reinterpret_cast<const __m128i*>(upper + x);
+        const auto* l = reinterpret_cast<const __m128i*>(lower + x);
+        auto* o = reinterpret_cast<__m128i*>(out + x);
+        const __m128i a0 = _mm_loadu_si128(u), a1 = _mm_loadu_si128(u + 1);
+        const __m128i a2 = _mm_loadu_si128(u + 2), a3 = _mm_loadu_si128(u + 3);
+        const __m128i b0 = _mm_loadu_si128(l), b1 = _mm_loadu_si128(l + 1);
+        const __m128i b2 = _mm_loadu_si128(l + 2), b3 = _mm_loadu_si128(l + 3);
+        const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(a0, b0), _mm_xor_si128(a1, b1)),
+                                            _mm_or_si128(_mm_xor_si128(a2, b2), _mm_xor_si128(a3, b3)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, zero)) == 0xFFFF) {
+            _mm_stream_si128(o, a0);
+            _mm_stream_si128(o + 1, a1);
+            _mm_stream_si128(o + 2, a2);
+            _mm_stream_si128(o + 3, a3);
+        } else {
+            _mm_stream_si128(o, blend(a0, b0));
+            _mm_stream_si128(o + 1, blend(a1, b1));
+            _mm_stream_si128(o + 2, blend(a2, b2));
+            _mm_stream_si128(o + 3, blend(a3, b3));
+        }
     }
 #endif
     for (; x + 2 <= width; x += 2) {
