@@ -126,6 +126,7 @@ protected:
     std::vector<PixelRect> Look() {
         composer.Collect(MachineScreen());
         std::vector<PixelRect> marked = Sorted(composer.Damage());
+        for (const PixelRect& rows : Sorted(composer.Recoloured())) marked.push_back(rows);
         surround = composer.SurroundDamaged();
         black = composer.BlackDamaged();
         composer.Clear();

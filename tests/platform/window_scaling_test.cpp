@@ -234,11 +234,16 @@ protected:
     std::vector<PixelRect> Present() {
         composer.Collect(MachineScreen());
         std::vector<PixelRect> marked(composer.Damage().begin(), composer.Damage().end());
+        for (const PixelRect& rect : marked)
+            scaler.Convert(composer.Picture(), rect, composer.Colours(), window.data(), layout.windowWidth);
+        for (const PixelRect& rows : composer.Recoloured()) {
+            scaler.Convert(composer.Picture(), rows, composer.Colours(), window.data(), layout.windowWidth,
+                           composer.RecolourBands());
+            marked.push_back(rows);
+        }
         std::sort(marked.begin(), marked.end(),
                   [](const PixelRect& a, const PixelRect& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
         surround = composer.SurroundDamaged();
-        for (const PixelRect& rect : marked)
-            scaler.Convert(composer.Picture(), rect, composer.Colours(), window.data(), layout.windowWidth);
         composer.Clear();
         return marked;
     }
@@ -334,6 +339,49 @@ TEST_F(RecolourTest, APaletteChangeRepaintsTheRowsHoldingTheChangedEntries) {
         EXPECT_TRUE((PixelRect{0, 400, 640, 16}.Contains(marked[0]))) << Describe(marked) << at;
         EXPECT_TRUE(WindowIsWholeConversion()) << "the pointer's colour" << at;
         TheMouse().Hide();
+    }
+}
+
+TEST_F(RecolourTest, ANewColourRewritesOnlyTheBandsOfEachRowThatHoldItsEntry) {
+    constexpr std::uint32_t Untouched = 0xDEADBEEF;  // no colour of the window's (those have no alpha)
+    // Whole steps, a fractional scale, a fractional scale larger than 2, shrunk.
+    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 960}, {1001, 613}, {2560, 1440}, {500, 380}}) {
+        const std::string at = " at " + std::to_string(size.first) + "x" + std::to_string(size.second);
+        SetGraphicsMode();
+        FillBox(0, 0, 639, 479, 1);
+        FillBox(100, 100, 299, 199, 2);  // bands 7 to 17 of these rows hold no entry 1
+        FillBox(400, 300, 400, 300, 3);  // one pixel in band 25
+        Open(size.first, size.second);
+        for (int entry : {1, 3}) {
+            const std::vector<std::uint32_t> before = window;
+            std::fill(window.begin(), window.end(), Untouched);
+            SetPaletteEntry(entry, NewColour());
+            Present();
+            // The box's inside, away from its edge bands, is not written: a
+            // written run may widen to whole cache lines (16 pixels) each side.
+            PixelRect box = ToWindow(layout, PixelRect{128, 101, 144, 98});
+            box = PixelRect{box.x + 16, box.y, box.w - 32, box.h};
+            long long written = 0, writtenInBox = 0;
+            for (int y = 0; y < size.second; ++y)
+                for (int x = 0; x < size.first; ++x) {
+                    std::uint32_t& pixel = window[static_cast<std::size_t>(y * size.first + x)];
+                    if (pixel == Untouched) {
+                        pixel = before[static_cast<std::size_t>(y * size.first + x)];
+                        continue;
+                    }
+                    ++written;
+                    if (box.Contains(PixelRect{x, y, 1, 1})) ++writtenInBox;
+                }
+            // What was not written shows the new colours all the same.
+            EXPECT_TRUE(WindowIsWholeConversion()) << "entry " << entry << at;
+            EXPECT_EQ(writtenInBox, 0) << "entry " << entry << at;
+            if (entry == 3) {
+                // One pixel's band of one row, its blended edges and whole lines at most.
+                const PixelRect band = ToWindow(layout, PixelRect{400, 300, BandColumns, 1});
+                EXPECT_LE(written, (band.w + 2LL + 32) * (band.h + 2)) << at;
+                EXPECT_GT(written, 0) << at;
+            }
+        }
     }
 }
 

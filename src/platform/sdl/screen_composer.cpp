@@ -29,11 +29,20 @@ ScreenSources MachineScreen() {
     return sources;
 }
 
+namespace {
+
+constexpr int Bands = ScreenWidth / BandColumns;
+static_assert(Bands * BandColumns == ScreenWidth && Bands <= 64, "a row's bands are the bits of a word");
+
+}  // namespace
+
 ScreenComposer::ScreenComposer()
     : picture_(static_cast<std::size_t>(ScreenWidth) * ScreenHeight),
-      rowEntries_(static_cast<std::size_t>(ScreenHeight)),
+      bandEntries_(static_cast<std::size_t>(ScreenHeight) * Bands),
       rowStale_(static_cast<std::size_t>(ScreenHeight), 1),
-      damage_(ScreenWidth, ScreenHeight) {}
+      damage_(ScreenWidth, ScreenHeight),
+      recoloured_(ScreenWidth, ScreenHeight),
+      recolourBands_(static_cast<std::size_t>(ScreenHeight)) {}
 
 int ScreenComposer::Width() const { return ScreenWidth; }
 int ScreenComposer::Height() const { return textMode_ ? TextScreen::PixelHeight : ScreenHeight; }
@@ -45,6 +54,9 @@ void ScreenComposer::MarkAll() {
 
 void ScreenComposer::Clear() {
     damage_.Clear();
+    for (const PixelRect& rows : recoloured_)
+        std::fill_n(recolourBands_.begin() + rows.y, rows.h, std::uint64_t{0});
+    recoloured_.Clear();
     surroundDamaged_ = false;
     borderDamaged_ = false;
 }
@@ -66,27 +78,36 @@ void ScreenComposer::ScanRow(int y) {
         return bits;
     }();
     const std::uint8_t* row = picture_.data() + static_cast<std::size_t>(y) * ScreenWidth;
-    // Four sets in turn, so that no step waits on the one before.
-    std::array<unsigned, 4> held{};
-    for (int x = 0; x < ScreenWidth; x += 4)
-        for (int i = 0; i < 4; ++i) held[static_cast<std::size_t>(i)] |= Bit[static_cast<std::size_t>(row[x + i] & 15)];
-    rowEntries_[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(held[0] | held[1] | held[2] | held[3]);
+    std::uint16_t* bands = bandEntries_.data() + static_cast<std::size_t>(y) * Bands;
+    for (int band = 0; band < Bands; ++band, row += BandColumns) {
+        // Four sets in turn, so that no step waits on the one before.
+        std::array<unsigned, 4> held{};
+        for (int x = 0; x < BandColumns; x += 4)
+            for (int i = 0; i < 4; ++i)
+                held[static_cast<std::size_t>(i)] |= Bit[static_cast<std::size_t>(row[x + i] & 15)];
+        bands[band] = static_cast<std::uint16_t>(held[0] | held[1] | held[2] | held[3]);
+    }
     rowStale_[static_cast<std::size_t>(y)] = 0;
 }
 
-void ScreenComposer::AddRowsHolding(unsigned entries) {
-    // Each run of neighbouring rows that hold one becomes one rectangle.
-    const int height = Height();
-    for (int y = 0; y < height; ++y)
+void ScreenComposer::AddBandsHolding(unsigned entries) {
+    // Marks the bands of row y that hold one; whether there were any.
+    const auto mark = [&](int y) {
         if (rowStale_[static_cast<std::size_t>(y)] != 0) ScanRow(y);
-    for (int y = 0; y < height;) {
-        if ((rowEntries_[static_cast<std::size_t>(y)] & entries) == 0) {
-            ++y;
-            continue;
-        }
+        const std::uint16_t* bands = bandEntries_.data() + static_cast<std::size_t>(y) * Bands;
+        std::uint64_t holding = 0;
+        for (int band = 0; band < Bands; ++band)
+            if ((bands[band] & entries) != 0) holding |= std::uint64_t{1} << band;
+        recolourBands_[static_cast<std::size_t>(y)] |= holding;
+        return holding != 0;
+    };
+    // Each run of neighbouring rows that hold one becomes one rectangle to push.
+    const int height = Height();
+    for (int y = 0; y < height; ++y) {
+        if (!mark(y)) continue;
         const int top = y;
-        while (y < height && (rowEntries_[static_cast<std::size_t>(y)] & entries) != 0) ++y;
-        damage_.Add(PixelRect{0, top, ScreenWidth, y - top});
+        while (y + 1 < height && mark(y + 1)) ++y;
+        recoloured_.Add(PixelRect{0, top, ScreenWidth, y + 1 - top});
     }
 }
 
@@ -111,7 +132,7 @@ void ScreenComposer::Collect(const ScreenSources& sources) {
     if (modeChanged)
         damage_.AddAll();
     else if (recoloured != 0)
-        AddRowsHolding(recoloured);
+        AddBandsHolding(recoloured);
     textMode_ = sources.textMode;
     first_ = false;
 

@@ -2,8 +2,8 @@
 // What the window shows, kept as one indexed picture (the frame with the
 // pointer over it, or the text screen), and what changed in it since the
 // last present: the rectangles the drawing touched, where the pointer was
-// and is, the rows holding a colour that changed, the surround when the
-// border colour did. No SDL here.
+// and is, the parts of rows holding a colour that changed, the surround when
+// the border colour did. No SDL here.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "platform/pc/damage_region.h"
 #include "platform/pc/mouse_driver.h"
+#include "platform/sdl/window_layout.h"
 
 struct PointerLook {
     bool visible = false;
@@ -47,6 +48,11 @@ public:
     // The rectangles of the picture to convert and push, and whether the
     // surround must be painted again; Clear after presenting them.
     const DamageRegion& Damage() const { return damage_; }
+    // The rows holding a colour that changed, to push; within them only the
+    // bands of RecolourBands() (one bit a band of BandColumns columns, a
+    // word a row) hold it, and need converting.
+    const DamageRegion& Recoloured() const { return recoloured_; }
+    const std::uint64_t* RecolourBands() const { return recolourBands_.data(); }
     bool SurroundDamaged() const { return surroundDamaged_ || borderDamaged_; }
     // Whether the black beyond the border must be painted too: a new border
     // colour leaves it as it is.
@@ -64,18 +70,20 @@ public:
 
 private:
     void Recompose(const ScreenSources& sources, const PixelRect& rect);
-    // Which palette entries row `y` holds now.
+    // Which palette entries each band of row `y` holds now.
     void ScanRow(int y);
-    // Marks the rows holding any entry of `entries` (one bit an entry).
-    void AddRowsHolding(unsigned entries);
+    // Marks the bands holding any entry of `entries` (one bit an entry).
+    void AddBandsHolding(unsigned entries);
 
     std::vector<std::uint8_t> picture_;
-    // One bit a palette entry for each row of the picture: a new colour
-    // shows only in the rows holding its entry. A row drawn into is scanned
+    // One bit a palette entry for each band of each row of the picture: a
+    // new colour shows only where its entry is. A row drawn into is scanned
     // again only when a colour changes, so drawing costs no scan.
-    std::vector<std::uint16_t> rowEntries_;
+    std::vector<std::uint16_t> bandEntries_;
     std::vector<std::uint8_t> rowStale_;
     DamageRegion damage_;
+    DamageRegion recoloured_;
+    std::vector<std::uint64_t> recolourBands_;
     bool surroundDamaged_ = true;  // the whole surround
     bool borderDamaged_ = false;   // the border's colour alone
     bool first_ = true;

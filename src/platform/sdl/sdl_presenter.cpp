@@ -128,10 +128,19 @@ void SdlPresenter::Present() {
     auto* pixels = static_cast<std::uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
     pushed_.clear();
+    // A new colour: only the bands of each row that hold its entry.
+    const DamageRegion& recoloured = composer_.Recoloured();
+    for (const PixelRect& rows : recoloured) {
+        scaler_.Convert(composer_.Picture(), rows, colours, pixels, pitch, composer_.RecolourBands());
+        const PixelRect shown = ToWindow(layout_, rows);
+        if (!shown.Empty()) pushed_.push_back(ToSdl(shown));
+    }
     for (const PixelRect& rect : composer_.Damage()) {
         scaler_.Convert(composer_.Picture(), rect, colours, pixels, pitch);
         const PixelRect shown = ToWindow(layout_, rect);
-        if (!shown.Empty()) pushed_.push_back(ToSdl(shown));
+        const bool pushedAlready = std::any_of(recoloured.begin(), recoloured.end(),
+                                               [&rect](const PixelRect& rows) { return rows.Contains(rect); });
+        if (!shown.Empty() && !pushedAlready) pushed_.push_back(ToSdl(shown));
     }
     if (composer_.SurroundDamaged()) {
         for (const SurroundPart& part : Surround(layout_)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -256,6 +257,13 @@ void PictureScaler::SetLayout(const WindowLayout& layout) {
         for (int s = columns_.source[x] + 1; x + 1 < columns_.source.size() && s < columns_.source[x + 1]; ++s)
             runs_[static_cast<std::size_t>(s)].first = at;
     }
+    // The window columns each band of screen columns reaches; a band past
+    // the picture's right edge, none there.
+    for (int band = 0; band < 64; ++band) {
+        const PixelRect shown = ToWindow(layout, PixelRect{band * BandColumns, 0, BandColumns, 1});
+        bandFrom_[static_cast<std::size_t>(band)] = shown.Empty() ? layout.picture.w : shown.x - layout.picture.x;
+        bandTo_[static_cast<std::size_t>(band)] = shown.Empty() ? layout.picture.w : shown.Right() - layout.picture.x;
+    }
     // Room past the last pixel for the last fill's overrun.
     for (auto& row : scratch_) row.assign(static_cast<std::size_t>(std::max(layout.picture.w, 0)) + FillPast, 0);
     scratchRow_ = {-1, -1};
@@ -311,46 +319,104 @@ const std::uint32_t* PictureScaler::Row(int row, const std::uint8_t* picture, in
 
 namespace {
 
-// A screen row's pixels, each `step` window pixels wide, written straight
-// into the window.
-void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<std::uint32_t, 16>& colours,
-                  std::uint32_t* out) {
-    if (step == 2) {
-        // Both window pixels of a screen pixel at once.
-        std::array<std::uint64_t, 16> pairs{};
-        for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = colours[i] | std::uint64_t{colours[i]} << 32;
-        for (int i = 0; i < count; ++i) std::memcpy(out + 2 * i, &pairs[in[i] & 15], sizeof pairs[0]);
-        return;
+// The four window pixels of two neighbouring screen pixels at scale 2, for
+// each pair of palette indices (the first in the low four bits).
+struct PairTable {
+    std::array<std::array<std::uint32_t, 4>, 256> pixels;
+    explicit PairTable(const std::array<std::uint32_t, 16>& colours) {
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t a = colours[i & 15], b = colours[i >> 4];
+            pixels[i] = {a, a, b, b};
+        }
     }
-    for (int i = 0; i < count; ++i) std::fill_n(out + step * i, step, colours[in[i] & 15]);
+};
+
+// A screen row's pixels, each `step` window pixels wide, written straight
+// into the window. The window's memory is read by the window system, so
+// wide stores: each narrow one would wait for its line on its own.
+void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<std::uint32_t, 16>& colours,
+                  const PairTable* pairs, std::uint32_t* out) {
+    int i = 0;
+    if (step == 2) {
+        for (; i + 2 <= count; i += 2, out += 4)
+            std::memcpy(out, pairs->pixels[static_cast<std::size_t>((in[i] & 15) | (in[i + 1] & 15) << 4)].data(),
+                        4 * sizeof *out);
+    }
+    for (; i < count; ++i, out += step) std::fill_n(out, step, colours[in[i] & 15]);
 }
 
 }  // namespace
 
+template <typename Write>
+void PictureScaler::ForEachSpan(std::uint64_t bands, int left, int right, const std::uint32_t* lines,
+                                Write write) const {
+    // Out to whole cache lines of the window row `lines` when given: a line
+    // written in part is read in from memory first.
+    const auto widen = [&](int& from, int& to) {
+        if (lines == nullptr) return;
+        const auto past = [&](int x) {
+            return static_cast<int>(reinterpret_cast<std::uintptr_t>(lines + x) / sizeof *lines % LinePixels);
+        };
+        from = std::max(left, from - past(from));
+        constexpr int Line = static_cast<int>(LinePixels);
+        to = std::min(right, to + (Line - past(to)) % Line);
+    };
+    int pendingFrom = 0, pendingTo = 0;
+    while (bands != 0) {
+        const int first = __builtin_ctzll(bands);
+        const std::uint64_t from = bands >> first;
+        const int count = ~from == 0 ? 64 - first : __builtin_ctzll(~from);
+        const int end = first + count;
+        bands = end >= 64 ? 0 : bands & (~std::uint64_t{0} << end);
+        int l = std::max(left, bandFrom_[static_cast<std::size_t>(first)]);
+        int r = std::min(right, bandTo_[static_cast<std::size_t>(end - 1)]);
+        if (l >= r) continue;
+        widen(l, r);
+        if (l <= pendingTo && pendingFrom < pendingTo) {
+            pendingTo = std::max(pendingTo, r);  // spans that now meet are written as one
+            continue;
+        }
+        if (pendingFrom < pendingTo) write(pendingFrom, pendingTo);
+        pendingFrom = l;
+        pendingTo = r;
+    }
+    if (pendingFrom < pendingTo) write(pendingFrom, pendingTo);
+}
+
 void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source,
                             const std::array<std::uint32_t, 16>& colours, std::uint32_t* window,
-                            int windowPitchPixels) {
+                            int windowPitchPixels, const std::uint64_t* bands) {
     const PixelRect target = ToWindow(layout_, source);
     if (target.Empty()) return;
     scratchRow_ = {-1, -1};  // each rectangle has columns of its own
     const int left = target.x - layout_.picture.x;
     const int right = target.Right() - layout_.picture.x;
-    const auto width = static_cast<std::size_t>(target.w);
+    // The bands a screen row's window pixels show; without bands, all.
+    const auto marked = [&](int row) {
+        return bands == nullptr ? ~std::uint64_t{0} : bands[static_cast<std::size_t>(row)];
+    };
+    const auto windowRow = [&](int y) {
+        return window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + layout_.picture.x;
+    };
     const int step = layout_.scale;
     if (step >= 1 && layout_.picture.w == layout_.pictureWidth * step &&
         layout_.picture.h == layout_.pictureHeight * step) {
         // Whole steps: each screen row written once, the rest of its block copied from above.
+        std::optional<PairTable> pairs;
+        if (step == 2) pairs.emplace(colours);
         int previous = -1;
         for (int y = target.y; y < target.Bottom(); ++y) {
             const int row = rows_.source[static_cast<std::size_t>(y - layout_.picture.y)];
-            std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
-            if (row == previous) {
-                std::memcpy(out, out - windowPitchPixels, width * sizeof *out);
-                continue;
-            }
+            std::uint32_t* out = windowRow(y);
+            const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+            ForEachSpan(marked(row), left, right, nullptr, [&](int from, int to) {
+                if (row == previous)
+                    std::memcpy(out + from, out + from - windowPitchPixels,
+                                static_cast<std::size_t>(to - from) * sizeof *out);
+                else
+                    WholeStepRow(in + from / step, (to - from) / step, step, colours, pairs ? &*pairs : nullptr, out + from);
+            });
             previous = row;
-            WholeStepRow(picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth + left / step,
-                         (right - left) / step, step, colours, out);
         }
         return;
     }
@@ -358,21 +424,26 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
         const auto r = static_cast<std::size_t>(y - layout_.picture.y);
         const int row = rows_.source[r];
         const std::uint32_t weight = rows_.weight[r];
-        std::uint32_t* out = window + static_cast<std::ptrdiff_t>(y) * windowPitchPixels + target.x;
-        const std::uint32_t* upper = Row(row, picture, left, right, colours) + left;
-        if (weight == 0) {
-            CopyToWindow(out, upper, width);
-            continue;
+        // A row blending two screen rows shows the bands of both.
+        const std::uint64_t shown = marked(row) | (weight != 0 ? marked(row + 1) : 0);
+        if (shown == 0) continue;
+        std::uint32_t* out = windowRow(y);
+        const std::uint32_t* upper = Row(row, picture, left, right, colours);
+        const std::uint32_t* lower = nullptr;
+        if (weight != 0) {
+            const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+            const int first = columns_.source[static_cast<std::size_t>(left)];
+            const int reach =
+                std::min(columns_.source[static_cast<std::size_t>(right - 1)] + 1, layout_.pictureWidth - 1);
+            // A blend of two equal rows is either.
+            if (!SameColumns(in, in + layout_.pictureWidth, first, reach))
+                lower = Row(row + 1, picture, left, right, colours);
         }
-        const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
-        const int first = columns_.source[static_cast<std::size_t>(left)];
-        const int reach = std::min(columns_.source[static_cast<std::size_t>(right - 1)] + 1, layout_.pictureWidth - 1);
-        if (SameColumns(in, in + layout_.pictureWidth, first, reach)) {
-            CopyToWindow(out, upper, width);  // a blend of two equal rows is either
-            continue;
-        }
-        const std::uint32_t* lower = Row(row + 1, picture, left, right, colours) + left;
-        BlendRows(upper, lower, weight, out, width);
+        ForEachSpan(shown, left, right, out, [&](int from, int to) {
+            const auto width = static_cast<std::size_t>(to - from);
+            if (lower == nullptr) CopyToWindow(out + from, upper + from, width);
+            else BlendRows(upper + from, lower + from, weight, out + from, width);
+        });
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed rows reach memory before the window system reads them

@@ -51,6 +51,10 @@ struct SurroundPart {
 };
 std::vector<SurroundPart> Surround(const WindowLayout& layout);
 
+// A new colour is converted in bands of this many screen columns: those of
+// each row that hold its entry.
+constexpr int BandColumns = 16;
+
 // Converts rectangles of the picture (palette indices) into window pixels
 // through `colours` (one 32-bit value per index, in the window's format,
 // 8 bits a channel). Each screen pixel becomes a flat block; at a
@@ -61,8 +65,11 @@ class PictureScaler {
 public:
     void SetLayout(const WindowLayout& layout);
     const WindowLayout& Layout() const { return layout_; }
+    // With `bands` (a word for each row of the picture, a bit for each band
+    // of BandColumns columns) only the window pixels that show a marked band
+    // are written.
     void Convert(const std::uint8_t* picture, const PixelRect& source, const std::array<std::uint32_t, 16>& colours,
-                 std::uint32_t* window, int windowPitchPixels);
+                 std::uint32_t* window, int windowPitchPixels, const std::uint64_t* bands = nullptr);
 
 private:
     // One axis: the screen pixel each window pixel shows first, the weight
@@ -84,8 +91,15 @@ private:
     const std::uint32_t* Row(int row, const std::uint8_t* picture, int left, int right,
                              const std::array<std::uint32_t, 16>& colours);
 
+    // Calls write(from, to) for the window columns, within [left, right), of
+    // each run of neighbouring bands in `bands`; with `lines`, widened to the
+    // whole cache lines of that window row.
+    template <typename Write>
+    void ForEachSpan(std::uint64_t bands, int left, int right, const std::uint32_t* lines, Write write) const;
+
     WindowLayout layout_;
     Axis columns_, rows_;
+    std::array<int, 64> bandFrom_{}, bandTo_{};  // the window columns each band reaches
     std::vector<Run> runs_;  // one a screen column
     std::array<std::vector<std::uint32_t>, 2> scratch_;
     std::array<int, 2> scratchRow_{-1, -1};
