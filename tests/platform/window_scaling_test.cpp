@@ -17,6 +17,7 @@
 #include "platform/pc/text_screen.h"
 #include "platform/sdl/screen_composer.h"
 #include "platform/sdl/window_layout.h"
+#include "platform/sdl/window_rows.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -146,6 +147,29 @@ TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeig
             EXPECT_LE(blended, 639LL * p.h + 479LL * p.w) << name;
             EXPECT_GT(blended, 0) << name;
         }
+    }
+  }
+}
+
+TEST(FitConversion, WideAndNarrowStoresWriteTheSamePixels) {
+  for (const Pattern& pattern : {Pattern(false), Pattern(true)}) {
+    for (const auto& size : std::vector<std::pair<int, int>>{{1001, 613}, {1280, 720}, {3840, 2160}}) {
+        const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
+        std::array<std::vector<std::uint32_t>, 2> windows;
+        for (bool wide : {false, true}) {
+            UseWideRowStores(wide);
+            std::vector<std::uint32_t>& window = windows[wide ? 1 : 0];
+            window.assign(static_cast<std::size_t>(size.first * size.second), 0);
+            // The whole picture, and a rectangle whose rows start and end inside cache lines.
+            ConvertToWindow(layout, pattern.picture.data(), PixelRect{0, 0, 640, 480}, pattern.colours,
+                            window.data(), size.first);
+            std::array<std::uint32_t, 16> other = pattern.colours;
+            std::reverse(other.begin(), other.end());
+            ConvertToWindow(layout, pattern.picture.data(), PixelRect{3, 5, 301, 77}, other, window.data(),
+                            size.first);
+        }
+        UseWideRowStores(true);
+        EXPECT_TRUE(windows[0] == windows[1]) << pattern.name << " " << size.first << "x" << size.second;
     }
   }
 }

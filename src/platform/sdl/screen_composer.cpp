@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/pc/devices.h"
 #include "platform/pc/framebuffer.h"
 #include "platform/machine.h"
@@ -33,6 +37,25 @@ namespace {
 
 constexpr int Bands = ScreenWidth / BandColumns;
 static_assert(Bands * BandColumns == ScreenWidth && Bands <= 64, "a row's bands are the bits of a word");
+
+// A bit for each band of a row whose entries meet `entries`.
+std::uint64_t BandsHolding(const std::uint16_t* bands, unsigned entries) {
+    std::uint64_t holding = 0;
+    int band = 0;
+#if defined(__SSE2__)
+    // Eight bands at a time: a polled drag recolours every row at every present.
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(entries));
+    for (; band + 8 <= Bands; band += 8) {
+        const __m128i held = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bands + band)), wanted);
+        const __m128i none = _mm_cmpeq_epi16(held, _mm_setzero_si128());
+        const auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(none, none))) & 0xFFu;
+        holding |= std::uint64_t{bits} << band;
+    }
+#endif
+    for (; band < Bands; ++band)
+        if ((bands[band] & entries) != 0) holding |= std::uint64_t{1} << band;
+    return holding;
+}
 
 }  // namespace
 
@@ -94,10 +117,8 @@ void ScreenComposer::AddBandsHolding(unsigned entries) {
     // Marks the bands of row y that hold one; whether there were any.
     const auto mark = [&](int y) {
         if (rowStale_[static_cast<std::size_t>(y)] != 0) ScanRow(y);
-        const std::uint16_t* bands = bandEntries_.data() + static_cast<std::size_t>(y) * Bands;
-        std::uint64_t holding = 0;
-        for (int band = 0; band < Bands; ++band)
-            if ((bands[band] & entries) != 0) holding |= std::uint64_t{1} << band;
+        const std::uint64_t holding =
+            BandsHolding(bandEntries_.data() + static_cast<std::size_t>(y) * Bands, entries);
         recolourBands_[static_cast<std::size_t>(y)] |= holding;
         return holding != 0;
     };

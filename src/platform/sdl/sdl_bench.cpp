@@ -11,6 +11,7 @@
 #include "platform/pc/pc_machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/window_layout.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ PresentCosts MeasurePresentCosts(int frames, int width, int height, Scaling scal
         SdlPresenter presenter;
         if (presenter.Open(2, false, width, height, scaling)) {
             SetGraphicsMode();
-            // Stripes of the sixteen entries, eight rows each, and entry 0 down
-            // the left edge, so that it alone is in every row.
+            // Stripes of the sixteen entries, eight rows each, and entry 0 in a
+            // column of every band, so that it alone is all over every row.
             for (int y = 0; y < ScreenHeight; y += 8) FillBox(0, y, ScreenWidth - 1, y + 7, (y / 8) % 16);
-            FillBox(0, 0, 0, ScreenHeight - 1, 0);
+            for (int x = 0; x < ScreenWidth; x += BandColumns) FillBox(x, 0, x, ScreenHeight - 1, 0);
             TheMouse().Show();
             presenter.Present();
-            // Entry 0 repaints every row (as the colour editor's background
-            // does); each other entry the rows of its stripes.
+            // Entry 0 repaints the whole picture (as the colour editor's
+            // background nearly does); each other entry the rows of its stripes.
             costs.recolourMicroseconds = MicrosecondsPerPresent(presenter, frames, [](int i) {
                 SetPaletteEntry(0, (i * 4097) & 0x3F3F3F);
             });

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/sdl/window_rows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,30 +23,6 @@ bool SameColumns(const std::uint8_t* a, const std::uint8_t* b, int first, int la
     return std::memcmp(a + first, b + first, static_cast<std::size_t>(last - first + 1)) == 0;
 }
 
-// Pixels a cache line, and how many pixels from `at` to the next line.
-constexpr std::size_t LinePixels = 16;
-std::size_t LineHead(const std::uint32_t* at) {
-    return (LinePixels - reinterpret_cast<std::uintptr_t>(at) / sizeof *at % LinePixels) % LinePixels;
-}
-
-// A window row written from a converted one. The window's rows go to the
-// display, not back to this program, so wide ones bypass the cache: its
-// lines need not be read in first, and what the scaler reads stays cached.
-void CopyToWindow(std::uint32_t* out, const std::uint32_t* in, std::size_t width) {
-#if defined(__SSE2__)
-    // Whole cache lines streamed; the partial lines at the ends stored as usual
-    // (a line written both ways is slow).
-    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
-    std::size_t x = 0;
-    for (; x < head; ++x) out[x] = in[x];
-    for (; x < lines; x += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)));
-    for (; x < width; ++x) out[x] = in[x];
-#else
-    std::memcpy(out, in, width * sizeof *out);
-#endif
-}
-
 // [at, end) in one colour: eight pixels whatever the length (most runs are
 // short, and a fixed store mispredicts no branch), then four at a time, so up
 // to FillPast pixels past `end` may be written.
@@ -58,62 +36,6 @@ inline void FillRun(std::uint32_t* at, const std::uint32_t* end, std::uint32_t c
     std::fill_n(at, FillPast, colour);
     for (at += FillPast; at < end; ++at) *at = colour;
 #endif
-}
-
-// out = upper and lower mixed, `weight` of 256 parts being lower's.
-void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight, std::uint32_t* out,
-               std::size_t width) {
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    // Streamed as CopyToWindow's rows are, whole cache lines.
-    const std::size_t head = std::min(width, LineHead(out)), lines = head + (width - head) / LinePixels * LinePixels;
-    for (; x < head; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
-    const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
-    const __m128i half = _mm_set1_epi16(128);
-    const auto mix = [&](__m128i a, __m128i b) {
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take));
-        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-    };
-    const auto blend = [&](__m128i a, __m128i b) {
-        const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-        const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        return _mm_packus_epi16(low, high);
-    };
-    // Two neighbouring rows mostly differ in a few places: a line of pixels
-    // the same in both is copied (a pixel blended with itself is that pixel).
-    for (; x < lines; x += LinePixels) {
-        const auto* u = reinterpret_cast<const __m128i*>(upper + x);
-        const auto* l = reinterpret_cast<const __m128i*>(lower + x);
-        auto* o = reinterpret_cast<__m128i*>(out + x);
-        const __m128i a0 = _mm_loadu_si128(u), a1 = _mm_loadu_si128(u + 1);
-        const __m128i a2 = _mm_loadu_si128(u + 2), a3 = _mm_loadu_si128(u + 3);
-        const __m128i b0 = _mm_loadu_si128(l), b1 = _mm_loadu_si128(l + 1);
-        const __m128i b2 = _mm_loadu_si128(l + 2), b3 = _mm_loadu_si128(l + 3);
-        const __m128i differ = _mm_or_si128(_mm_or_si128(_mm_xor_si128(a0, b0), _mm_xor_si128(a1, b1)),
-                                            _mm_or_si128(_mm_xor_si128(a2, b2), _mm_xor_si128(a3, b3)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, zero)) == 0xFFFF) {
-            _mm_stream_si128(o, a0);
-            _mm_stream_si128(o + 1, a1);
-            _mm_stream_si128(o + 2, a2);
-            _mm_stream_si128(o + 3, a3);
-        } else {
-            _mm_stream_si128(o, blend(a0, b0));
-            _mm_stream_si128(o + 1, blend(a1, b1));
-            _mm_stream_si128(o + 2, blend(a2, b2));
-            _mm_stream_si128(o + 3, blend(a3, b3));
-        }
-    }
-#endif
-    for (; x + 2 <= width; x += 2) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, upper + x, sizeof a);
-        std::memcpy(&b, lower + x, sizeof b);
-        const std::uint64_t mixed = BlendPixelPairs(a, b, weight);
-        std::memcpy(out + x, &mixed, sizeof mixed);
-    }
-    if (x < width) out[x] = BlendPixels(upper[x], lower[x], weight);
 }
 
 // The first window pixel whose picture pixel is `source` or beyond, along one axis.
@@ -445,9 +367,7 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
             else BlendRows(upper + from, lower + from, weight, out + from, width);
         });
     }
-#if defined(__SSE2__)
-    _mm_sfence();  // the streamed rows reach memory before the window system reads them
-#endif
+    FinishRows();  // the streamed rows reach memory before the window system reads them
 }
 
 void ConvertToWindow(const WindowLayout& layout, const std::uint8_t* picture, const PixelRect& source,
