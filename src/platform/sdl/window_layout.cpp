@@ -253,9 +253,7 @@ struct PairTable {
     }
 };
 
-// A screen row's pixels, each `step` window pixels wide, written straight
-// into the window. The window's memory is read by the window system, so
-// wide stores: each narrow one would wait for its line on its own.
+// A screen row's pixels, each `step` window pixels wide, into a scratch row.
 void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<std::uint32_t, 16>& colours,
                   const PairTable* pairs, std::uint32_t* out) {
     int i = 0;
@@ -323,23 +321,28 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
     const int step = layout_.scale;
     if (step >= 1 && layout_.picture.w == layout_.pictureWidth * step &&
         layout_.picture.h == layout_.pictureHeight * step) {
-        // Whole steps: each screen row written once, the rest of its block copied from above.
+        // Whole steps: each screen row converted once into a scratch row,
+        // then streamed into each window row of its block.
         std::optional<PairTable> pairs;
         if (step == 2) pairs.emplace(colours);
+        std::uint32_t* converted = scratch_[0].data();
         int previous = -1;
         for (int y = target.y; y < target.Bottom(); ++y) {
             const int row = rows_.source[static_cast<std::size_t>(y - layout_.picture.y)];
             std::uint32_t* out = windowRow(y);
             const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
-            ForEachSpan(marked(row), left, right, nullptr, [&](int from, int to) {
-                if (row == previous)
-                    std::memcpy(out + from, out + from - windowPitchPixels,
-                                static_cast<std::size_t>(to - from) * sizeof *out);
-                else
-                    WholeStepRow(in + from / step, (to - from) / step, step, colours, pairs ? &*pairs : nullptr, out + from);
+            ForEachSpan(marked(row), left, right, out, [&](int from, int to) {
+                if (row != previous) {
+                    // The screen pixels the span shows, whole (widened to lines, it may start inside one).
+                    const int first = from / step * step, end = std::min(right, (to + step - 1) / step * step);
+                    WholeStepRow(in + first / step, (end - first) / step, step, colours, pairs ? &*pairs : nullptr,
+                                 converted + first);
+                }
+                CopyToWindow(out + from, converted + from, static_cast<std::size_t>(to - from));
             });
             previous = row;
         }
+        FinishRows();
         return;
     }
     for (int y = target.y; y < target.Bottom(); ++y) {
