@@ -5,7 +5,6 @@
 #include "flow/startup.h"
 #include "flow/state_json.h"
 #include "platform/automation/automation.h"
-#include "platform/headless/headless.h"
 #include "platform/pc/devices.h"
 #include "platform/pc/files.h"
 #include "platform/pc/options.h"
@@ -13,17 +12,21 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_backend.h"
 #else
+#include "platform/headless/headless.h"
 #include "platform/sdl/sdl_backend.h"
 #endif
 
 namespace {
 
-// The machine a player sees: the window, or in the browser build the page.
-std::unique_ptr<Backend> CreatePlayerBackend(const Options& options) {
+// The window, or the headless machine when the options ask for it. The page's
+// address has no way to ask for that, so the browser build is the page alone:
+// it carries no headless machine, and with it no WAV writer and none of the
+// speaker's synthesis (the page's sound is the worklet's own module).
+std::unique_ptr<Backend> CreateBackend(const Options& options) {
 #ifdef __EMSCRIPTEN__
     return CreateWebBackend(options);
 #else
-    return CreateSdlBackend(options);
+    return options.headless ? CreateHeadlessBackend(options) : CreateSdlBackend(options);
 #endif
 }
 
@@ -34,8 +37,7 @@ int main(int argc, char** argv) {
     SetOptions(options);
     Machine machine;
     SetFileOptions(options.dataDir, options.scoresFile);
-    machine.Install(
-        WithAutomation(machine, options.headless ? CreateHeadlessBackend(options) : CreatePlayerBackend(options), options));
+    machine.Install(WithAutomation(machine, CreateBackend(options), options));
     SetDataFolder(ChooseData(options.dataDir));
     SetStateWriter(&GameStateJson);
     RunProgram();

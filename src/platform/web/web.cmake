@@ -18,11 +18,17 @@ endforeach()
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# The platform without libpng (screenshots get a writer of their own here) and
-# without the SDL window.
+# The platform without libpng (screenshots get a writer of their own here),
+# without the SDL window and without the headless machine. The speaker's
+# synthesis (its step table is most of its size) plays in the worklet's module
+# below; the game's program only sends it the tones, so the synthesis, the WAV
+# writer and the native audio device's stream stay out: a call to them from
+# the page's sources stops the link instead of doubling the download.
 file(GLOB WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/platform/pc/*.cpp src/platform/headless/*.cpp src/platform/automation/*.cpp)
-list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp)
+  src/platform/*.cpp src/platform/pc/*.cpp src/platform/automation/*.cpp)
+list(REMOVE_ITEM WEB_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/png_writer.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/pc/speaker_synth.cpp ${CMAKE_SOURCE_DIR}/src/platform/pc/audio_out.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/pc/speaker_stream.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 # The icons the native build draws, in the sizes the manifest names.
 set(HOST_ICON_SIZES_TEXT "32 48 64 128 256")
@@ -32,8 +38,7 @@ foreach(room ${DRMVL_ROOMS})
   list(APPEND WEB_GAME_SOURCES ${DRMVL_${room}_SOURCES})
 endforeach()
 
-add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS}
-  ${HOST_SPEAKER_STEPS})
+add_executable(drmvl_web ${WEB_GAME_SOURCES} ${WEB_PLATFORM_SOURCES} ${WEB_BACKEND_SOURCES} ${HOST_ROM_FONTS})
 target_include_directories(drmvl_web PRIVATE src)
 set_target_properties(drmvl_web PROPERTIES OUTPUT_NAME drmvl SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
 target_compile_options(drmvl_web PRIVATE -Oz)
