@@ -103,7 +103,9 @@ int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> s
 
 TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeighbours) {
   for (const Pattern& pattern : {Pattern(false), Pattern(true)}) {
-    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {1920, 1080}, {1280, 960}}) {
+    // 1282 x 962: whole steps whose rows start off a 16-byte boundary.
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {1920, 1080}, {1280, 960}, {1282, 962}}) {
         const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
         ASSERT_TRUE(layout.Enlarged());
         const std::string name = pattern.name + " " + std::to_string(size.first) + "x" + std::to_string(size.second);
