@@ -270,10 +270,9 @@ void WholeStepRow(const std::uint8_t* in, int count, int step, const std::array<
 template <typename Write>
 void PictureScaler::ForEachSpan(std::uint64_t bands, int left, int right, const std::uint32_t* lines,
                                 Write write) const {
-    // Out to whole cache lines of the window row `lines` when given: a line
-    // written in part is read in from memory first.
+    // Out to whole cache lines of the window row `lines`: a line written in
+    // part is read in from memory first.
     const auto widen = [&](int& from, int& to) {
-        if (lines == nullptr) return;
         const auto past = [&](int x) {
             return static_cast<int>(reinterpret_cast<std::uintptr_t>(lines + x) / sizeof *lines % LinePixels);
         };

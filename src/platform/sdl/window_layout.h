@@ -92,8 +92,8 @@ private:
                              const std::array<std::uint32_t, 16>& colours);
 
     // Calls write(from, to) for the window columns, within [left, right), of
-    // each run of neighbouring bands in `bands`; with `lines`, widened to the
-    // whole cache lines of that window row.
+    // each run of neighbouring bands in `bands`, widened to the whole cache
+    // lines of the window row `lines`.
     template <typename Write>
     void ForEachSpan(std::uint64_t bands, int left, int right, const std::uint32_t* lines, Write write) const;
 
