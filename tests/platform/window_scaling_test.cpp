@@ -103,9 +103,9 @@ int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> s
 
 TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeighbours) {
   for (const Pattern& pattern : {Pattern(false), Pattern(true)}) {
-    // 1282 x 962: whole steps whose rows start off a 16-byte boundary.
-    for (const auto& size :
-         std::vector<std::pair<int, int>>{{1280, 720}, {1001, 613}, {1920, 1080}, {1280, 960}, {1282, 962}}) {
+    // Whole steps 1 to 4 too, 1282 x 962 and 1921 x 1441 with rows off a 16-byte boundary.
+    for (const auto& size : std::vector<std::pair<int, int>>{
+             {1280, 720}, {1001, 613}, {1920, 1080}, {640, 480}, {1280, 960}, {1282, 962}, {1921, 1441}, {2560, 1920}}) {
         const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
         ASSERT_TRUE(layout.Enlarged());
         const std::string name = pattern.name + " " + std::to_string(size.first) + "x" + std::to_string(size.second);
@@ -155,7 +155,9 @@ TEST(FitConversion, EachWindowPixelIsAScreenPixelOrTheAreaWeightedBlendOfItsNeig
 
 TEST(FitConversion, WideAndNarrowStoresWriteTheSamePixels) {
   for (const Pattern& pattern : {Pattern(false), Pattern(true)}) {
-    for (const auto& size : std::vector<std::pair<int, int>>{{1001, 613}, {1280, 720}, {3840, 2160}}) {
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{1001, 613}, {1280, 720}, {3840, 2160}, {641, 480}, {1280, 960},
+                                          {1283, 960}, {1920, 1440}, {2563, 1920}, {3203, 2400}}) {
         const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
         std::array<std::vector<std::uint32_t>, 2> windows;
         for (bool wide : {false, true}) {
@@ -174,6 +176,45 @@ TEST(FitConversion, WideAndNarrowStoresWriteTheSamePixels) {
         EXPECT_TRUE(windows[0] == windows[1]) << pattern.name << " " << size.first << "x" << size.second;
     }
   }
+}
+
+// Only some bands of each row rewritten, in windows whose rows start
+// anywhere in a cache line (so each row's runs widen differently), with
+// neighbouring rows that differ near the bands' edges.
+TEST(FitConversion, MarkedBandsShowTheNewColoursAtEveryRowAlignment) {
+    std::vector<std::uint8_t> picture(640 * 480, 2);
+    std::vector<std::uint64_t> bands(480, 0);
+    for (int y = 0; y < 480; ++y) {
+        const int edge = 90 + y * 37 % 61;  // entry 1 up to here, 2 beyond
+        std::fill_n(picture.begin() + y * 640, edge, 1);
+        for (int band = 0; band * BandColumns < edge; ++band) bands[static_cast<std::size_t>(y)] |= 1ull << band;
+    }
+    std::array<std::uint32_t, 16> before{}, after{};
+    for (std::uint32_t i = 0; i < 16; ++i) before[i] = after[i] = 0xFF000000u | i * 0x0F0B07u;
+    after[1] = 0xFF123456u;
+    for (bool wide : {false, true}) {
+        UseWideRowStores(wide);
+        // Whole steps 1 to 4 and a fractional scale, rows an odd number of pixels apart.
+        for (const auto& size :
+             std::vector<std::pair<int, int>>{{643, 480}, {1283, 960}, {1921, 1440}, {2563, 1920}, {1001, 613}}) {
+            const WindowLayout layout = LayOut(size.first, size.second, 640, 480, Scaling::Fit);
+            const auto count = static_cast<std::size_t>(size.first * size.second);
+            std::vector<std::uint32_t> whole(count, 0);
+            ConvertToWindow(layout, picture.data(), PixelRect{0, 0, 640, 480}, after, whole.data(), size.first);
+            std::vector<std::uint32_t> storage;
+            for (std::size_t shift = 0; shift < LinePixels; shift += 3) {
+                storage.assign(count + LinePixels, 0);
+                std::uint32_t* window = storage.data() + shift;
+                PictureScaler scaler;
+                scaler.SetLayout(layout);
+                scaler.Convert(picture.data(), PixelRect{0, 0, 640, 480}, before, window, size.first);
+                scaler.Convert(picture.data(), PixelRect{0, 0, 640, 480}, after, window, size.first, bands.data());
+                EXPECT_TRUE(std::equal(whole.begin(), whole.end(), window))
+                    << size.first << "x" << size.second << " shifted " << shift << (wide ? " wide" : " narrow");
+            }
+        }
+    }
+    UseWideRowStores(true);
 }
 
 TEST(FitConversion, ARectangleRewritesExactlyTheWindowPixelsItReaches) {
@@ -370,8 +411,10 @@ TEST_F(RecolourTest, APaletteChangeRepaintsTheRowsHoldingTheChangedEntries) {
 
 TEST_F(RecolourTest, ANewColourRewritesOnlyTheBandsOfEachRowThatHoldItsEntry) {
     constexpr std::uint32_t Untouched = 0xDEADBEEF;  // no colour of the window's (those have no alpha)
-    // Whole steps, a fractional scale, a fractional scale larger than 2, shrunk.
-    for (const auto& size : std::vector<std::pair<int, int>>{{1280, 960}, {1001, 613}, {2560, 1440}, {500, 380}}) {
+    // Whole steps (rows a whole number of cache lines apart, and an odd
+    // number of pixels apart), a fractional scale, one larger than 2, shrunk.
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{1280, 960}, {1283, 960}, {1001, 613}, {2560, 1440}, {500, 380}}) {
         const std::string at = " at " + std::to_string(size.first) + "x" + std::to_string(size.second);
         SetGraphicsMode();
         FillBox(0, 0, 639, 479, 1);

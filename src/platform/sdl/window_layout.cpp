@@ -320,18 +320,25 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
     const int step = layout_.scale;
     if (step >= 1 && layout_.picture.w == layout_.pictureWidth * step &&
         layout_.picture.h == layout_.pictureHeight * step) {
-        // Whole steps: each screen row converted once into a scratch row,
-        // then streamed into each window row of its block.
+        // Whole steps: the rows looked up in registers where the processor
+        // can; otherwise each screen row is converted once into a scratch
+        // row, then streamed into each window row of its block.
         std::optional<PairTable> pairs;
         if (step == 2) pairs.emplace(colours);
         std::uint32_t* converted = scratch_[0].data();
+        // A window row's spans follow its place in a cache line: the next row
+        // of a block reuses the scratch row only where they fall alike.
         int previous = -1;
+        std::size_t previousLine = 0;
         for (int y = target.y; y < target.Bottom(); ++y) {
             const int row = rows_.source[static_cast<std::size_t>(y - layout_.picture.y)];
             std::uint32_t* out = windowRow(y);
             const std::uint8_t* in = picture + static_cast<std::ptrdiff_t>(row) * layout_.pictureWidth;
+            const std::size_t line = reinterpret_cast<std::uintptr_t>(out) / sizeof *out % LinePixels;
+            const bool convertedAlike = row == previous && line == previousLine;
             ForEachSpan(marked(row), left, right, out, [&](int from, int to) {
-                if (row != previous) {
+                if (StepsToWindow(out, in, layout_.pictureWidth, from, to, step, colours)) return;
+                if (!convertedAlike) {
                     // The screen pixels the span shows, whole (widened to lines, it may start inside one).
                     const int first = from / step * step, end = std::min(right, (to + step - 1) / step * step);
                     WholeStepRow(in + first / step, (end - first) / step, step, colours, pairs ? &*pairs : nullptr,
@@ -340,6 +347,7 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
                 CopyToWindow(out + from, converted + from, static_cast<std::size_t>(to - from));
             });
             previous = row;
+            previousLine = line;
         }
         FinishRows();
         return;

@@ -74,6 +74,71 @@ __attribute__((target("avx2"))) void BlendLinesWide(const std::uint32_t* upper, 
         }
     }
 }
+
+// Eight screen pixels' colours: the palette's two halves in two registers,
+// each index choosing within both and its fourth bit between them.
+__attribute__((target("avx2"))) inline __m256i LookUpWide(const std::uint8_t* in, __m256i low, __m256i high) {
+    const __m256i index = _mm256_and_si256(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))), _mm256_set1_epi32(15));
+    const __m256 fromHigh = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(low, index)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(high, index)),
+                                                fromHigh));
+}
+
+// For each whole step and each place of a line's start within a screen
+// pixel, which of eight looked-up screen pixels each of the line's window
+// pixels shows.
+using LineSources = std::array<std::array<std::int32_t, LinePixels>, MaxRegisterStep>;
+alignas(32) constexpr std::array<LineSources, MaxRegisterStep + 1> LinePixelSources = [] {
+    std::array<LineSources, MaxRegisterStep + 1> table{};
+    for (int step = 1; step <= MaxRegisterStep; ++step)
+        for (int phase = 0; phase < step; ++phase)
+            for (int k = 0; k < static_cast<int>(LinePixels); ++k)
+                table[static_cast<std::size_t>(step)][static_cast<std::size_t>(phase)][static_cast<std::size_t>(k)] =
+                    (phase + k) / step;
+    return table;
+}();
+
+// Whole lines of a row at whole step `step`, from window pixel `at` of the
+// picture's row (its first line's start) to `count` more, a multiple of
+// LinePixels; `in` the screen row, of `width` pixels. Returns the window
+// pixels written: where a line would read past the row, it stops.
+__attribute__((target("avx2"))) int StepLinesWide(std::uint32_t* out, const std::uint8_t* in, int width, int at,
+                                                  int count, int step, const std::array<std::uint32_t, 16>& colours) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours.data()));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours.data() + 8));
+    constexpr int Line = static_cast<int>(LinePixels);
+    int done = 0;
+    if (step == 1) {
+        for (; done < count && at + done + Line <= width; done += Line) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + done), LookUpWide(in + at + done, low, high));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + done + 8), LookUpWide(in + at + done + 8, low, high));
+        }
+        return done;
+    }
+    const auto& shows = LinePixelSources[static_cast<std::size_t>(step)];
+    // The screen pixel each line starts in, and the line's place in it, kept
+    // by adding (a division a line costs as much as the line's stores).
+    int pixel = at / step, phase = at % step;
+    const int across = Line / step, rest = Line % step;
+    for (; done < count && pixel + 8 <= width; done += Line) {
+        const std::int32_t* show = shows[static_cast<std::size_t>(phase)].data();
+        const __m256i eight = LookUpWide(in + pixel, low, high);
+        pixel += across;
+        phase += rest;
+        if (phase >= step) {
+            phase -= step;
+            ++pixel;
+        }
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + done),
+                            _mm256_permutevar8x32_epi32(eight, _mm256_load_si256(reinterpret_cast<const __m256i*>(show))));
+        _mm256_stream_si256(
+            reinterpret_cast<__m256i*>(out + done + 8),
+            _mm256_permutevar8x32_epi32(eight, _mm256_load_si256(reinterpret_cast<const __m256i*>(show + 8))));
+    }
+    return done;
+}
 #endif
 
 #if defined(__SSE2__)
@@ -163,6 +228,33 @@ void BlendRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
         std::memcpy(out + x, &mixed, sizeof mixed);
     }
     if (x < width) out[x] = BlendPixels(upper[x], lower[x], weight);
+}
+
+bool StepsToWindow(std::uint32_t* out, const std::uint8_t* in, int width, int from, int to, int step,
+                   const std::array<std::uint32_t, 16>& colours) {
+#if defined(WIDE_ROW_STORES)
+    if (!wideStores || step < 1 || step > MaxRegisterStep) return false;
+    if (to <= from) return true;
+    const auto head = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(to - from), LineHead(out + from)));
+    const int lines = (to - from - head) / static_cast<int>(LinePixels) * static_cast<int>(LinePixels);
+    // At scale 2 a line starting inside a screen pixel shows nine of them,
+    // one more than a lookup gives.
+    if (step == 2 && lines > 0 && (from + head) % 2 != 0) return false;
+    // The partial lines at the ends, screen pixel by screen pixel.
+    const auto plain = [&](int x, int end) {
+        for (int pixel = x / step, left = step - x % step; x < end; ++pixel, left = step) {
+            const std::uint32_t colour = colours[in[pixel] & 15];
+            for (; left > 0 && x < end; --left) out[x++] = colour;
+        }
+    };
+    plain(from, from + head);
+    const int streamed = StepLinesWide(out + from + head, in, width, from + head, lines, step, colours);
+    plain(from + head + streamed, to);
+    return true;
+#else
+    (void)out, (void)in, (void)width, (void)from, (void)to, (void)step, (void)colours;
+    return false;
+#endif
 }
 
 void FinishRows() {
