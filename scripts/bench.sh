@@ -15,7 +15,8 @@
 #                      median of five rounds in turns with the floor's redraw)
 # and the same moments of a bare SDL2 program of the bench's own
 # (bench/floor, floor_*) with each one's ratio to it (*_to_floor); then a
-# fullscreen window on a 3840 x 2160 virtual screen (fullscreen_*).
+# fullscreen window on a 3840 x 2160 virtual screen (fullscreen_*); then the
+# drag at scales 1, 3 and 4 (scale1_*, scale3_*, scale4_*).
 #   speaker_*, audio_* the speaker's synthesis and audio device (see bench/drmvl_bench.cpp)
 #   web_*              the page: download (gzip), load to the title screen, idle CPU (tests/web/bench.js)
 # Usage: scripts/bench.sh [build dir]   (default: build)
@@ -69,6 +70,9 @@ if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
     LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 300 \
         xvfb-run -a -s "-screen 0 3840x2160x24 -noreset" \
         python3 "$root/scripts/window_bench.py" --fullscreen "$binary" "$data" "$build/drmvl_floor"
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 400 \
+        xvfb-run -a -s "-screen 0 2600x2000x24 -noreset" \
+        python3 "$root/scripts/window_bench.py" --scales "$binary" "$data" "$build/drmvl_floor"
 else
     echo "window figures unavailable (need xvfb-run and xdotool)"
 fi

@@ -32,6 +32,12 @@ a window must for it, with the ratio of the two:
 The second form measures the pointer, the colour editor's drag and the peak
 memory of a fullscreen window (on the virtual screen it runs on, 4K in
 scripts/bench.sh), against the floor program fullscreen.
+
+    window_bench.py --scales BINARY DATA_DIR FLOOR_BINARY
+
+The third, the colour editor's drag at the other whole scales (1, 3 and 4:
+the game's --scale, the floor's window of the same size), on a virtual
+screen with room for 2560 x 1920.
 """
 
 import contextlib
@@ -278,8 +284,8 @@ def stop(proc):
             proc.wait()
 
 
-def floor_args(floor, mode, fullscreen):
-    return [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", "1280x960"])
+def floor_args(floor, mode, fullscreen, scale=2):
+    return [floor, mode] + (["--fullscreen"] if fullscreen else ["--size", f"{640 * scale}x{480 * scale}"])
 
 
 def floor_costs(floor, fullscreen, moments):
@@ -322,13 +328,16 @@ DRAG_ROUNDS = 5
 DRAG_MOTIONS = 6 * 2 * SWEEP  # about 3.4 s at 100 a second
 
 
-def start_editor(binary, data, fullscreen):
-    """A game in the colour editor, the pointer on the red knob: (process, window)."""
+def start_editor(binary, data, fullscreen, scale=None):
+    """A game in the colour editor, the pointer on the red knob: (process, window).
+    Without a scale, the game's own (2)."""
     with open("editor.txt", "w") as script:
         script.write(EDITOR_SCRIPT)
     if os.path.exists("editor.json"):
         os.remove("editor.json")
     args = [binary, "--data", data, "--seed", "1", "--script", "editor.txt"] + (["--fullscreen"] if fullscreen else [])
+    if scale is not None:
+        args += ["--scale", str(scale)]
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = find_window("DRUMVALLOR", proc)
@@ -339,14 +348,14 @@ def start_editor(binary, data, fullscreen):
     return proc, window
 
 
-def drag_round(who, binary, data, floor, fullscreen, step, last):
+def drag_round(who, binary, data, floor, fullscreen, step, last, scale=None):
     """One program's drag: its share. The game's last round also measures the
     pointer moving in the editor (fullscreen) and the peak memory:
     (share, pointer share or None, peak MiB or None)."""
     if who == "game":
-        proc, window = start_editor(binary, data, fullscreen)
+        proc, window = start_editor(binary, data, fullscreen, scale)
     else:
-        proc = subprocess.Popen(floor_args(floor, "redraw", fullscreen), stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(floor_args(floor, "redraw", fullscreen, scale or 2), stderr=subprocess.DEVNULL)
     try:
         if who == "floor":
             window = find_window("drmvl floor", proc)
@@ -367,17 +376,17 @@ def drag_round(who, binary, data, floor, fullscreen, step, last):
         stop(proc)
 
 
-def editor_drag(binary, data, floor, fullscreen, prefix):
+def editor_drag(binary, data, floor, fullscreen, prefix, scale=None):
     """The colour editor's drag against the floor's full redraw, in rounds;
     prints each round and the medians. Returns (pointer share in the editor
     when fullscreen, the game's peak MiB)."""
     # Steps of about four screen pixels, two levels of the knob each.
-    step = 18 if fullscreen else 8
+    step = 18 if fullscreen else 4 * (scale or 2)
     shares = {"game": [], "floor": []}
     pointer = peak = None
     for n in range(DRAG_ROUNDS):
         for who in (("game", "floor") if n % 2 == 0 else ("floor", "game")):
-            share, p, m = drag_round(who, binary, data, floor, fullscreen, step, n == DRAG_ROUNDS - 1)
+            share, p, m = drag_round(who, binary, data, floor, fullscreen, step, n == DRAG_ROUNDS - 1, scale)
             shares[who].append(share)
             if m is not None:
                 pointer, peak = p, m
@@ -425,9 +434,17 @@ def start_up(binary, data, runs=5):
           f"opened; first picture at {statistics.median(pictures):.0f} ms; medians of {runs})", flush=True)
 
 
+def scales_main(binary, data, floor):
+    for scale in (1, 3, 4):
+        editor_drag(binary, data, floor, False, f"scale{scale}_", scale)
+
+
 def main():
     if sys.argv[1] == "--fullscreen":
         fullscreen_main(*sys.argv[2:5])
+        return
+    if sys.argv[1] == "--scales":
+        scales_main(*sys.argv[2:5])
         return
     binary, data, placement, floor = sys.argv[1:5]
     start_up(binary, data)
