@@ -323,8 +323,7 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
         // Whole steps: the rows looked up in registers where the processor
         // can; otherwise each screen row is converted once into a scratch
         // row, then streamed into each window row of its block.
-        std::optional<PairTable> pairs;
-        if (step == 2) pairs.emplace(colours);
+        std::optional<PairTable> pairs;  // built only if a scale-2 row takes the scratch row
         std::uint32_t* converted = scratch_[0].data();
         // A window row's spans follow its place in a cache line: the next row
         // of a block reuses the scratch row only where they fall alike.
@@ -341,6 +340,7 @@ void PictureScaler::Convert(const std::uint8_t* picture, const PixelRect& source
                 if (!convertedAlike) {
                     // The screen pixels the span shows, whole (widened to lines, it may start inside one).
                     const int first = from / step * step, end = std::min(right, (to + step - 1) / step * step);
+                    if (step == 2 && !pairs) pairs.emplace(colours);
                     WholeStepRow(in + first / step, (end - first) / step, step, colours, pairs ? &*pairs : nullptr,
                                  converted + first);
                 }
